@@ -1,0 +1,68 @@
+// The report vocabulary: page frame and style sheet, cell openers, escaping, hex dumps, thumbnail
+// tables, the text formatters that fill cells, and the assembly of one segment's report page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "meta/zorMetaTypes.h"
+#include "meta/zorStream.h"
+
+namespace zor {
+
+class TzorMetaFileSegment;
+using TzorStrings = std::vector<std::string>;
+
+// ---- text formatters ----
+
+std::string IntToPaddedStr(int64_t AValue, int AMinWidth);
+// The locale's decimal separator, asked once and cached; "." when the system gives none.
+char LocaleDecimalSeparator();
+// Forgets the cached separator (tests switch locales).
+void ResetLocaleDecimalSeparator();
+std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros);
+// The four bytes of a code, least significant first, decoded with the system's 8-bit code page.
+std::string FourCCToText(uint32_t ACode);
+std::string UnknownValueText(const std::string& AText);
+std::string UnknownValueText(int64_t AValue);
+// A colour (0x00RRGGBB; system colours are resolved by the platform first) as six upper-case hex
+// digits, red first.
+std::string ColorToHtml(uint32_t ARgb);
+// Upper-case hexadecimal with at least AMinDigits digits.
+std::string IntToHex(uint64_t AValue, int AMinDigits);
+
+// ---- HTML pieces ----
+
+std::string HtmlEscape(std::string_view AText);
+std::string HtmlIndent(int ACount);
+std::string HtmlTdOpen(std::string_view AClassName);
+std::string HtmlColumnTdOpen(TzorErrorType AType);
+// The column captions "Tag", "ID", "Type", "Size", "Offset", "Value".
+const char* HtmlColumnCaption(TzorHTMLColumn AColumn);
+
+void HtmlBeginDocument(TzorStrings& AStrings, const std::string& ATitle, bool AUseSystemColors,
+                       const std::string& ALang, int AThumbMaxWidth);
+void HtmlEndHead(TzorStrings& AStrings);
+void HtmlBeginBody(TzorStrings& AStrings);
+void HtmlEndDocument(TzorStrings& AStrings);
+
+// A three-column table (offset, hex, text) of the bytes from the stream's position to its end.
+void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream);
+// Writes the picture in the stream as a report file and a small table showing it with its size.
+// Width and height 0 take the size from the picture.
+void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream, bool ARewind,
+                    int AWidth, int AHeight, std::string& ACachedFileName, const TzorHTMLImgRec& AImgRec);
+
+// ---- report pages ----
+
+// The image record of the viewer: pictures in the system's temporary folder, absolute URLs,
+// deleted when the last window closes.
+TzorHTMLImgRec ViewerImgRec();
+// One segment's whole page, as lines.
+TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec);
+// The lines as the browser receives them: UTF-8 without byte-order mark, each line ended by CR LF.
+std::string JoinReportLines(const TzorStrings& ALines);
+
+}  // namespace zor

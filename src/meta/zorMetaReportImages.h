@@ -1,0 +1,53 @@
+// Pictures and sounds of the report: written as temporary files and referenced by URL, plus the
+// small producers of picture bytes (bitmap headers, packed bitmaps, 32-bit pictures as PNG).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "meta/zorMetaTypes.h"
+#include "meta/zorPictureCodecs.h"
+#include "meta/zorStream.h"
+
+namespace zor {
+
+struct TzorSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  bool operator==(const TzorSize&) const = default;
+};
+
+// Writes the picture bytes from the stream's position to its end as a new report file and gives
+// the page's URL. ACachedFileName is the node's file written before: read to reuse it, updated when
+// a new file is written. The stream's position is kept.
+std::string SaveReportImage(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, std::string& ACachedFileName);
+// The same for sound data, always a new file; the stream is left at its end.
+std::string SaveReportAudio(TzorStream& AStream, const TzorHTMLImgRec& AImgRec);
+
+std::string PathToUrl(const std::string& APath);
+
+// The register of report files written so far, deleted together when the last window closes.
+void RegisterTempFile(const std::string& AFullName);
+void DeleteReportImages();
+// Names in the register, oldest first (for tests and diagnostics).
+size_t RegisteredTempFileCount();
+
+// "bmp", "jpg", "ico", "cur", "gif", "png", "wmf", "" (unrecognised) or "dat" (too short to tell).
+// The stream's position is unchanged.
+std::string DetectImageType(TzorStream& AStream);
+// Width and height (and the bit depth when ABitDepth is given) of the picture at the position;
+// zeros when not found. The position is unchanged.
+TzorSize GetImageDimensions(TzorStream& AStream, int* ABitDepth = nullptr);
+
+int64_t BitmapRowSize(int64_t AWidth, int ABitCount);
+int BitmapPaletteSize(int ABitCount);
+// Writes file and info headers of an uncompressed bitmap; gives the size of its pixel area. With
+// AZeroFill the pixel area is written as zeros and the stream set back to just after the headers.
+int64_t WriteBitmapFileHeader(TzorStream& AStream, int32_t AWidth, int32_t AHeight, bool AZeroFill,
+                              int ABitCount);
+// Turns a packed device-independent bitmap (info header, palette, pixels) into a bitmap file.
+void DibToBitmapFile(TzorStream& ASource, TzorStream& ADestination);
+// Writes a 32-bit picture as PNG: RGBA when it blends, else RGB.
+void SaveBitmap32AsPng(const TzorPicture& APicture, TzorStream& AStream, int ACompressionLevel);
+
+}  // namespace zor

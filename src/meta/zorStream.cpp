@@ -1,0 +1,199 @@
+#include "meta/zorStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/zorPlatform.h"
+
+namespace zor {
+
+void TzorStream::SetSize(int64_t) { throw EzorStreamError("Stream size cannot be changed"); }
+
+int64_t TzorStream::Remaining() const { return std::max<int64_t>(0, Size() - Position()); }
+
+void TzorStream::ReadBuffer(void* ABuffer, size_t ACount) {
+  if (ACount != 0 && Read(ABuffer, ACount) != ACount) throw EzorStreamError("Stream read error");
+}
+
+void TzorStream::WriteBuffer(const void* ABuffer, size_t ACount) {
+  if (ACount != 0 && Write(ABuffer, ACount) != ACount) throw EzorStreamError("Stream write error");
+}
+
+int64_t TzorStream::CopyFrom(TzorStream& ASource, int64_t ACount) {
+  if (ACount <= 0) ACount = ASource.Remaining();
+  uint8_t buffer[64 * 1024];
+  int64_t left = ACount;
+  while (left > 0) {
+    size_t chunk = static_cast<size_t>(std::min<int64_t>(left, sizeof(buffer)));
+    ASource.ReadBuffer(buffer, chunk);
+    WriteBuffer(buffer, chunk);
+    left -= static_cast<int64_t>(chunk);
+  }
+  return ACount;
+}
+
+// ---- TzorMemoryStream ----
+
+size_t TzorMemoryStream::Read(void* ABuffer, size_t ACount) {
+  if (FPosition >= Size()) return 0;
+  size_t n = std::min<size_t>(ACount, static_cast<size_t>(Size() - FPosition));
+  if (n) std::memcpy(ABuffer, FData.data() + FPosition, n);
+  FPosition += static_cast<int64_t>(n);
+  return n;
+}
+
+size_t TzorMemoryStream::Write(const void* ABuffer, size_t ACount) {
+  FChanged = true;
+  if (ACount == 0) return 0;
+  size_t end = static_cast<size_t>(FPosition) + ACount;
+  if (end > FData.size()) FData.resize(end);
+  std::memcpy(FData.data() + FPosition, ABuffer, ACount);
+  FPosition = static_cast<int64_t>(end);
+  return ACount;
+}
+
+int64_t TzorMemoryStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
+  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition : Size();
+  FPosition = std::max<int64_t>(0, base + AOffset);
+  return FPosition;
+}
+
+void TzorMemoryStream::SetSize(int64_t ASize) {
+  if (ASize < 0) ASize = 0;
+  if (ASize != Size()) FChanged = true;
+  FData.resize(static_cast<size_t>(ASize));
+  if (FPosition > ASize) FPosition = ASize;
+}
+
+void TzorMemoryStream::Clear() {
+  SetSize(0);
+  FPosition = 0;
+}
+
+void TzorMemoryStream::LoadFromStream(TzorStream& AStream) {
+  AStream.SetPosition(0);
+  int64_t n = AStream.Size();
+  SetSize(n);
+  FPosition = 0;
+  AStream.ReadBuffer(FData.data(), static_cast<size_t>(n));
+}
+
+// ---- TzorFileStream ----
+
+TzorFileStream::TzorFileStream(const std::string& AFileName)
+    : FFile(platform::OpenReadFile(AFileName)), FSize(static_cast<int64_t>(FFile->Size())) {}
+
+TzorFileStream::~TzorFileStream() = default;
+
+size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
+  auto* out = static_cast<uint8_t*>(ABuffer);
+  size_t done = 0;
+  while (done < ACount && FPosition < FSize) {
+    int64_t bufEnd = FBufferStart + static_cast<int64_t>(FBuffer.size());
+    if (FPosition >= FBufferStart && FPosition < bufEnd) {
+      size_t n = std::min<size_t>(ACount - done, static_cast<size_t>(bufEnd - FPosition));
+      std::memcpy(out + done, FBuffer.data() + (FPosition - FBufferStart), n);
+      done += n;
+      FPosition += static_cast<int64_t>(n);
+      continue;
+    }
+    // Large reads bypass the buffer; small ones refill it around the position.
+    if (ACount - done >= kBufferSize) {
+      size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), out + done, ACount - done);
+      if (n == 0) break;
+      done += n;
+      FPosition += static_cast<int64_t>(n);
+      continue;
+    }
+    FBuffer.resize(kBufferSize);
+    size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), FBuffer.data(), kBufferSize);
+    FBuffer.resize(n);
+    FBufferStart = FPosition;
+    if (n == 0) break;
+  }
+  return done;
+}
+
+size_t TzorFileStream::Write(const void*, size_t) { return 0; }
+
+int64_t TzorFileStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
+  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition : FSize;
+  FPosition = std::max<int64_t>(0, base + AOffset);
+  return FPosition;
+}
+
+// ---- byte order ----
+
+uint8_t ReadU8(TzorStream& AStream) {
+  uint8_t b;
+  AStream.ReadBuffer(&b, 1);
+  return b;
+}
+
+uint16_t ReadU16BE(TzorStream& AStream) {
+  uint8_t b[2];
+  AStream.ReadBuffer(b, 2);
+  return GetU16BE(b);
+}
+
+uint16_t ReadU16LE(TzorStream& AStream) {
+  uint8_t b[2];
+  AStream.ReadBuffer(b, 2);
+  return GetU16LE(b);
+}
+
+uint32_t ReadU32BE(TzorStream& AStream) {
+  uint8_t b[4];
+  AStream.ReadBuffer(b, 4);
+  return GetU32BE(b);
+}
+
+uint32_t ReadU32LE(TzorStream& AStream) {
+  uint8_t b[4];
+  AStream.ReadBuffer(b, 4);
+  return GetU32LE(b);
+}
+
+uint64_t ReadU64LE(TzorStream& AStream) {
+  uint64_t lo = ReadU32LE(AStream);
+  return lo | (static_cast<uint64_t>(ReadU32LE(AStream)) << 32);
+}
+
+uint64_t ReadU64BE(TzorStream& AStream) {
+  uint64_t hi = ReadU32BE(AStream);
+  return (hi << 32) | ReadU32BE(AStream);
+}
+
+std::string ReadBytes(TzorStream& AStream, size_t ACount) {
+  // Never size a buffer beyond what the stream can still give.
+  if (static_cast<int64_t>(ACount) > AStream.Remaining()) throw EzorStreamError("Stream read error");
+  std::string s(ACount, '\0');
+  AStream.ReadBuffer(s.data(), ACount);
+  return s;
+}
+
+void WriteU8(TzorStream& AStream, uint8_t AValue) { AStream.WriteBuffer(&AValue, 1); }
+
+void WriteU16BE(TzorStream& AStream, uint16_t AValue) {
+  uint8_t b[2] = {static_cast<uint8_t>(AValue >> 8), static_cast<uint8_t>(AValue)};
+  AStream.WriteBuffer(b, 2);
+}
+
+void WriteU16LE(TzorStream& AStream, uint16_t AValue) {
+  uint8_t b[2] = {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8)};
+  AStream.WriteBuffer(b, 2);
+}
+
+void WriteU32BE(TzorStream& AStream, uint32_t AValue) {
+  uint8_t b[4] = {static_cast<uint8_t>(AValue >> 24), static_cast<uint8_t>(AValue >> 16),
+                  static_cast<uint8_t>(AValue >> 8), static_cast<uint8_t>(AValue)};
+  AStream.WriteBuffer(b, 4);
+}
+
+void WriteU32LE(TzorStream& AStream, uint32_t AValue) {
+  uint8_t b[4] = {static_cast<uint8_t>(AValue), static_cast<uint8_t>(AValue >> 8),
+                  static_cast<uint8_t>(AValue >> 16), static_cast<uint8_t>(AValue >> 24)};
+  AStream.WriteBuffer(b, 4);
+}
+
+}  // namespace zor

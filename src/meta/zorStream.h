@@ -1,0 +1,161 @@
+// Byte streams: one interface with file, memory and (later) limit streams, and the byte-order helpers
+// every format reader goes through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zor::platform {
+class TzorReadFile;
+}
+
+namespace zor {
+
+// Base of every exception the system raises with its own message.
+class EzorError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A read or write that could not move the bytes it was asked for.
+class EzorStreamError : public EzorError {
+ public:
+  using EzorError::EzorError;
+};
+
+enum class TzorSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TzorStream {
+ public:
+  virtual ~TzorStream() = default;
+
+  // Moves up to ACount bytes; gives how many moved.
+  virtual size_t Read(void* ABuffer, size_t ACount) = 0;
+  virtual size_t Write(const void* ABuffer, size_t ACount) = 0;
+  // Gives the new position. Positions past the end are allowed; reads there give nothing.
+  virtual int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) = 0;
+  virtual int64_t Size() const = 0;
+  virtual void SetSize(int64_t ASize);
+
+  int64_t Position() const { return GetPosition(); }
+  void SetPosition(int64_t APosition) { Seek(APosition, TzorSeekOrigin::soBeginning); }
+  // Bytes between the position and the end; 0 when the position is at or past the end.
+  int64_t Remaining() const;
+
+  // Exact forms: raise "Stream read error" / "Stream write error" on a short transfer.
+  void ReadBuffer(void* ABuffer, size_t ACount);
+  void WriteBuffer(const void* ABuffer, size_t ACount);
+  // Copies ACount bytes from ASource's position (all remaining bytes when ACount is 0).
+  int64_t CopyFrom(TzorStream& ASource, int64_t ACount);
+
+ protected:
+  virtual int64_t GetPosition() const = 0;
+};
+
+// A growable block of bytes. Every owned byte buffer of the metadata tree is one of these.
+class TzorMemoryStream : public TzorStream {
+ public:
+  TzorMemoryStream() = default;
+  explicit TzorMemoryStream(std::vector<uint8_t> AData) : FData(std::move(AData)) {}
+
+  size_t Read(void* ABuffer, size_t ACount) override;
+  size_t Write(const void* ABuffer, size_t ACount) override;
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
+  int64_t Size() const override { return static_cast<int64_t>(FData.size()); }
+  void SetSize(int64_t ASize) override;
+
+  const uint8_t* Memory() const { return FData.data(); }
+  uint8_t* Memory() { return FData.data(); }
+  const std::vector<uint8_t>& Data() const { return FData; }
+  void Clear();
+  // Reads the whole of AStream from its start.
+  void LoadFromStream(TzorStream& AStream);
+
+  bool Changed() const { return FChanged; }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+  bool FChanged = false;
+};
+
+// A read-only, buffered view of a file: the format walks make many small reads.
+class TzorFileStream : public TzorStream {
+ public:
+  // Raises the file system's error (platform::EzorFileError) when the file cannot be opened.
+  explicit TzorFileStream(const std::string& AFileName);
+  ~TzorFileStream() override;
+
+  size_t Read(void* ABuffer, size_t ACount) override;
+  size_t Write(const void* ABuffer, size_t ACount) override;
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
+  int64_t Size() const override { return FSize; }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  std::unique_ptr<platform::TzorReadFile> FFile;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
+  std::vector<uint8_t> FBuffer;
+  int64_t FBufferStart = 0;  // file offset of FBuffer[0]
+};
+
+// Byte order.
+constexpr uint16_t SwapWord(uint16_t AValue) { return static_cast<uint16_t>((AValue >> 8) | (AValue << 8)); }
+constexpr uint32_t SwapLong(uint32_t AValue) {
+  return (AValue >> 24) | ((AValue >> 8) & 0x0000FF00u) | ((AValue << 8) & 0x00FF0000u) | (AValue << 24);
+}
+constexpr uint64_t SwapInt64(uint64_t AValue) {
+  return (static_cast<uint64_t>(SwapLong(static_cast<uint32_t>(AValue))) << 32) | SwapLong(AValue >> 32);
+}
+
+uint8_t ReadU8(TzorStream& AStream);
+uint16_t ReadU16BE(TzorStream& AStream);
+uint16_t ReadU16LE(TzorStream& AStream);
+uint32_t ReadU32BE(TzorStream& AStream);
+uint32_t ReadU32LE(TzorStream& AStream);
+uint64_t ReadU64LE(TzorStream& AStream);
+uint64_t ReadU64BE(TzorStream& AStream);
+// Reads exactly ACount bytes as an 8-bit string.
+std::string ReadBytes(TzorStream& AStream, size_t ACount);
+
+void WriteU8(TzorStream& AStream, uint8_t AValue);
+void WriteU16BE(TzorStream& AStream, uint16_t AValue);
+void WriteU16LE(TzorStream& AStream, uint16_t AValue);
+void WriteU32BE(TzorStream& AStream, uint32_t AValue);
+void WriteU32LE(TzorStream& AStream, uint32_t AValue);
+
+// Little- and big-endian values in memory.
+inline uint16_t GetU16LE(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
+inline uint16_t GetU16BE(const uint8_t* P) { return static_cast<uint16_t>((P[0] << 8) | P[1]); }
+inline uint32_t GetU32LE(const uint8_t* P) {
+  return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
+}
+inline uint32_t GetU32BE(const uint8_t* P) {
+  return (static_cast<uint32_t>(P[0]) << 24) | (P[1] << 16) | (P[2] << 8) | P[3];
+}
+
+// Remembers a stream's position and puts it back when it goes out of scope, whatever happens.
+class TzorPositionKeeper {
+ public:
+  explicit TzorPositionKeeper(TzorStream& AStream) : FStream(AStream), FPosition(AStream.Position()) {}
+  ~TzorPositionKeeper() { FStream.SetPosition(FPosition); }
+  TzorPositionKeeper(const TzorPositionKeeper&) = delete;
+  TzorPositionKeeper& operator=(const TzorPositionKeeper&) = delete;
+
+ private:
+  TzorStream& FStream;
+  int64_t FPosition;
+};
+
+}  // namespace zor

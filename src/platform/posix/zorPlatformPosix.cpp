@@ -1,0 +1,249 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/zorPlatform.h"
+
+namespace zor::platform {
+
+namespace {
+
+unsigned GAnsiCodePage = 1252;
+
+// Windows-1252 code points for 0x80..0x9F; the rest of the page equals Latin-1. Bytes the code page
+// leaves undefined map to the C1 control of the same value, as Windows itself does.
+constexpr std::array<uint16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& AOut, uint32_t ACode) {
+  if (ACode < 0x80) {
+    AOut += static_cast<char>(ACode);
+  } else if (ACode < 0x800) {
+    AOut += static_cast<char>(0xC0 | (ACode >> 6));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else if (ACode < 0x10000) {
+    AOut += static_cast<char>(0xE0 | (ACode >> 12));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else {
+    AOut += static_cast<char>(0xF0 | (ACode >> 18));
+    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  }
+}
+
+uint32_t Cp1252ToCode(uint8_t AByte) {
+  return (AByte >= 0x80 && AByte < 0xA0) ? kCp1252High[AByte - 0x80] : AByte;
+}
+
+std::string Cp1252ToUtf8(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (unsigned char c : AText) AppendUtf8(out, Cp1252ToCode(c));
+  return out;
+}
+
+std::string Latin1ToUtf8(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (unsigned char c : AText) AppendUtf8(out, c);
+  return out;
+}
+
+// iconv names of the Windows code pages the formats name; anything else is tried as "CP<n>".
+std::string IconvName(unsigned ACodePage) {
+  switch (ACodePage) {
+    case 65001: return "UTF-8";
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 20127: return "ASCII";
+    case 28591: return "ISO-8859-1";
+    case 10000: return "MACINTOSH";
+    case 932: return "SHIFT_JIS";
+    case 936: return "GBK";
+    case 949: return "CP949";
+    case 950: return "BIG5";
+    default: return "CP" + std::to_string(ACodePage);
+  }
+}
+
+class TzorPosixReadFile final : public TzorReadFile {
+ public:
+  TzorPosixReadFile(int AFd, uint64_t ASize) : FFd(AFd), FSize(ASize) {}
+  ~TzorPosixReadFile() override { ::close(FFd); }
+  size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
+    size_t done = 0;
+    while (done < ACount) {
+      ssize_t n = ::pread(FFd, static_cast<char*>(ABuffer) + done, ACount - done, static_cast<off_t>(AOffset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+  uint64_t Size() const override { return FSize; }
+
+ private:
+  int FFd;
+  uint64_t FSize;
+};
+
+class TzorPosixNewFile final : public TzorNewFile {
+ public:
+  explicit TzorPosixNewFile(int AFd) : FFd(AFd) {}
+  ~TzorPosixNewFile() override { ::close(FFd); }
+  bool Write(const void* ABuffer, size_t ACount) override {
+    const char* p = static_cast<const char*>(ABuffer);
+    while (ACount > 0) {
+      ssize_t n = ::write(FFd, p, ACount);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      ACount -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int FFd;
+};
+
+}  // namespace
+
+std::string TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = (dir && *dir) ? dir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+char PathSeparator() { return '/'; }
+
+std::string QueryLocaleDecimalSeparator() {
+  // The process locale as set by the environment; setlocale(LC_NUMERIC, "") is the host
+  // program's business, so this reads whatever is current.
+  const char* sep = nl_langinfo(RADIXCHAR);
+  return sep ? std::string(sep) : std::string();
+}
+
+void SetAnsiCodePage(unsigned ACodePage) { GAnsiCodePage = ACodePage; }
+unsigned AnsiCodePage() { return GAnsiCodePage; }
+
+std::string AnsiToUtf8(std::string_view AText) { return CodePageToUtf8(GAnsiCodePage, AText); }
+
+std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText) {
+  if (ACodePage == 1252) return Cp1252ToUtf8(AText);
+  if (ACodePage == 28591) return Latin1ToUtf8(AText);
+  iconv_t cd = iconv_open("UTF-8", IconvName(ACodePage).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return Cp1252ToUtf8(AText);
+  std::string out;
+  std::string in(AText);
+  char* inPtr = in.data();
+  size_t inLeft = in.size();
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof(buffer);
+    size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // An invalid or incomplete sequence: show it as the replacement character and go on.
+      AppendUtf8(out, 0xFFFD);
+      ++inPtr;
+      --inLeft;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string Utf8ToAnsi(std::string_view AText) {
+  std::string out;
+  size_t i = 0;
+  while (i < AText.size()) {
+    unsigned char c = static_cast<unsigned char>(AText[i]);
+    uint32_t code;
+    size_t len;
+    if (c < 0x80) { code = c; len = 1; }
+    else if ((c >> 5) == 6) { code = c & 0x1F; len = 2; }
+    else if ((c >> 4) == 14) { code = c & 0x0F; len = 3; }
+    else if ((c >> 3) == 30) { code = c & 0x07; len = 4; }
+    else { out += '?'; ++i; continue; }
+    if (i + len > AText.size()) { out += '?'; break; }
+    for (size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
+    i += len;
+    char mapped = '?';
+    if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
+      mapped = static_cast<char>(code);
+    } else {
+      for (size_t k = 0; k < kCp1252High.size(); ++k)
+        if (kCp1252High[k] == code) mapped = static_cast<char>(0x80 + k);
+    }
+    out += mapped;
+  }
+  return out;
+}
+
+uint32_t SysColorRgb(TzorSysColor AColor) {
+  switch (AColor) {
+    case TzorSysColor::scWindow: return 0xFFFFFF;
+    case TzorSysColor::scWindowText: return 0x000000;
+    case TzorSysColor::scButtonFace: return 0xF0F0F0;
+    case TzorSysColor::scGrayText: return 0x6D6D6D;
+  }
+  return 0;
+}
+
+bool FileExists(const std::string& APath) {
+  struct stat st;
+  return ::lstat(APath.c_str(), &st) == 0;
+}
+
+bool DeleteFile(const std::string& APath) { return ::unlink(APath.c_str()) == 0; }
+
+bool ForceDirectories(const std::string& APath) {
+  if (APath.empty()) return false;
+  std::string path = APath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(path.substr(0, slash))) return false;
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile) {
+  int fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno == EEXIST ? TzorCreateResult::crExists : TzorCreateResult::crFailed;
+  AFile = std::make_unique<TzorPosixNewFile>(fd);
+  return TzorCreateResult::crCreated;
+}
+
+std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
+  int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EzorFileError(std::strerror(errno));
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (S_ISDIR(st.st_mode))
+    err = EISDIR;
+  if (err != 0) {
+    ::close(fd);
+    throw EzorFileError(std::strerror(err));
+  }
+  return std::make_unique<TzorPosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
+}
+
+}  // namespace zor::platform

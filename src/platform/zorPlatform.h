@@ -1,0 +1,69 @@
+// The system services the viewer needs from its host platform. One header, one implementation per
+// platform (posix/ now, win32/ with the Windows build); nothing here exposes a platform type.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zor::platform {
+
+// Raised when the file system refuses an operation; the text is the system's reason.
+class EzorFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The folder for temporary files, always ending in the path separator.
+std::string TempFolder();
+
+// The path separator of the platform ('/' or '\\').
+char PathSeparator();
+
+// The decimal separator of the current locale as the system reports it; empty when it reports none.
+std::string QueryLocaleDecimalSeparator();
+
+// Decoding of 8-bit text. The system's own 8-bit code page is Windows-1252 unless overridden with
+// SetAnsiCodePage (the Win32 build asks the system instead).
+std::string AnsiToUtf8(std::string_view AText);
+std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText);
+void SetAnsiCodePage(unsigned ACodePage);
+unsigned AnsiCodePage();
+// Encodes UTF-8 text into the system's 8-bit code page; characters it cannot hold become '?'.
+std::string Utf8ToAnsi(std::string_view AText);
+
+// System colours, as 0x00RRGGBB.
+enum class TzorSysColor { scWindow, scWindowText, scButtonFace, scGrayText };
+uint32_t SysColorRgb(TzorSysColor AColor);
+
+// Files and folders.
+bool FileExists(const std::string& APath);
+bool DeleteFile(const std::string& APath);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories(const std::string& APath);
+
+// A file created exclusively: fails when anything (a file, a link) already stands under the name,
+// so another process's file is never overwritten or followed.
+class TzorNewFile {
+ public:
+  virtual ~TzorNewFile() = default;
+  virtual bool Write(const void* ABuffer, size_t ACount) = 0;
+};
+enum class TzorCreateResult { crCreated, crExists, crFailed };
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile);
+
+// A file opened for reading with sharing allowed for other readers and writers.
+class TzorReadFile {
+ public:
+  virtual ~TzorReadFile() = default;
+  // Reads up to ACount bytes at AOffset; gives the number read (0 at the end).
+  virtual size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) = 0;
+  virtual uint64_t Size() const = 0;
+};
+// Raises EzorFileError with the system's reason when the file cannot be opened.
+std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath);
+
+}  // namespace zor::platform
