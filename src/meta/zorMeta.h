@@ -92,8 +92,8 @@ class TzorClassRef final : public TBase {
 // The handler of a file's notifications: a bound object and a function, compared by the function
 // alone (so re-binding the same method of another object counts as unchanged).
 struct TzorMetaFileOnNotify {
-  using TCode = void (*)(void* AData, TzorMetaFile* AMetaFile, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent,
-                         int32_t AParam);
+  using TCode = void (*)(void* AData, TzorMetaFile* AMetaFile, TzorMetaObject* AObject,
+                         TzorMetaObjectEvent AEvent, int32_t AParam);
   void* Data = nullptr;
   TCode Code = nullptr;
 
@@ -180,8 +180,8 @@ class TzorMetaObject {
                         TzorHTMLColumns AColumns);
   virtual TzorErrorType GetHTMLColumnType(TzorHTMLColumn AColumn) { return etNoError; }
   virtual std::string GetHTMLColumnValue(TzorHTMLColumn AColumn);
-  virtual void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
-                             TzorHTMLColumns AColumns);
+  virtual void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
+                             const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
   // The class whose FillHTMLValue counts as "no rich value"; a class may make its own the reference.
   virtual const TzorMetaObjectClass* GetBaseFillHTMLValue() const { return &StaticClass(); }
   virtual bool DoFillHTMLValueExist();
@@ -192,8 +192,8 @@ class TzorMetaObject {
   void FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,
                             const std::string& AValue, const std::string& AName, TzorStrings& AStrings);
   // AStream null: the node's own thumbnail.
-  void FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALevel, TzorStream* AStream, TzorHTMLColumns AColumns,
-                            const TzorHTMLImgRec& AImgRec, TzorStrings& AStrings);
+  void FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALevel, TzorStream* AStream,
+                            TzorHTMLColumns AColumns, const TzorHTMLImgRec& AImgRec, TzorStrings& AStrings);
 
  protected:
   virtual ~TzorMetaObject();
@@ -290,7 +290,9 @@ class TzorMetaFile : public TzorMetaObject {
   void Notify(TzorMetaObject* AObject, TzorMetaObjectEvent AEvent, int32_t AParam) override;
 
   int SegmentCount() const { return ItemCount(); }
-  TzorMetaFileSegment* GetSegment(int AIndex) const { return static_cast<TzorMetaFileSegment*>(GetItem(AIndex)); }
+  TzorMetaFileSegment* GetSegment(int AIndex) const {
+    return static_cast<TzorMetaFileSegment*>(GetItem(AIndex));
+  }
 
   void LoadFromStream(TzorStream& AStream);
   void LoadFromFile(const std::string& AFileName);

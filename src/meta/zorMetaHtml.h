@@ -18,8 +18,9 @@ using TzorStrings = std::vector<std::string>;
 // ---- text formatters ----
 
 std::string IntToPaddedStr(int64_t AValue, int AMinWidth);
-// The locale's decimal separator, asked once and cached; "." when the system gives none.
-char LocaleDecimalSeparator();
+// The locale's decimal separator (one character, UTF-8), asked once and cached; "." when the
+// system gives none.
+const std::string& LocaleDecimalSeparator();
 // Forgets the cached separator (tests switch locales).
 void ResetLocaleDecimalSeparator();
 std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros);

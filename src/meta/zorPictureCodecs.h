@@ -93,4 +93,12 @@ void PngEncodeImage(TzorStream& AStream, const TzorPngImage& AImage, int ACompre
 // the stream is left after the image.
 TzorPngImage PngDecode(TzorStream& AStream);
 
+// ---- BMP ----
+
+// Decodes the BMP file image at the stream position: uncompressed 1, 4, 8, 16, 24 and 32 bits per
+// pixel, BITMAPINFOHEADER (or a later, longer header) or the old 12-byte core header, bottom-up or
+// top-down. 32-bit pictures carry alpha (Blend) only when the header gives an alpha mask. The
+// stream is left after the pixel rows.
+TzorPicture BmpDecodePicture(TzorStream& AStream);
+
 }  // namespace zor

@@ -7,9 +7,13 @@
 
 namespace zor {
 
-void TzorStream::SetSize(int64_t) { throw EzorStreamError("Stream size cannot be changed"); }
+void TzorStream::SetSize(int64_t) {
+  throw EzorStreamError("Stream size cannot be changed");
+}
 
-int64_t TzorStream::Remaining() const { return std::max<int64_t>(0, Size() - Position()); }
+int64_t TzorStream::Remaining() const {
+  return std::max<int64_t>(0, Size() - Position());
+}
 
 void TzorStream::ReadBuffer(void* ABuffer, size_t ACount) {
   if (ACount != 0 && Read(ABuffer, ACount) != ACount) throw EzorStreamError("Stream read error");
@@ -53,7 +57,9 @@ size_t TzorMemoryStream::Write(const void* ABuffer, size_t ACount) {
 }
 
 int64_t TzorMemoryStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
-  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition : Size();
+  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0
+                 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition
+                                                        : Size();
   FPosition = std::max<int64_t>(0, base + AOffset);
   return FPosition;
 }
@@ -114,10 +120,14 @@ size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
   return done;
 }
 
-size_t TzorFileStream::Write(const void*, size_t) { return 0; }
+size_t TzorFileStream::Write(const void*, size_t) {
+  return 0;
+}
 
 int64_t TzorFileStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
-  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition : FSize;
+  int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0
+                 : AOrigin == TzorSeekOrigin::soCurrent ? FPosition
+                                                        : FSize;
   FPosition = std::max<int64_t>(0, base + AOffset);
   return FPosition;
 }
@@ -172,7 +182,9 @@ std::string ReadBytes(TzorStream& AStream, size_t ACount) {
   return s;
 }
 
-void WriteU8(TzorStream& AStream, uint8_t AValue) { AStream.WriteBuffer(&AValue, 1); }
+void WriteU8(TzorStream& AStream, uint8_t AValue) {
+  AStream.WriteBuffer(&AValue, 1);
+}
 
 void WriteU16BE(TzorStream& AStream, uint16_t AValue) {
   uint8_t b[2] = {static_cast<uint8_t>(AValue >> 8), static_cast<uint8_t>(AValue)};

@@ -111,7 +111,9 @@ class TzorFileStream : public TzorStream {
 };
 
 // Byte order.
-constexpr uint16_t SwapWord(uint16_t AValue) { return static_cast<uint16_t>((AValue >> 8) | (AValue << 8)); }
+constexpr uint16_t SwapWord(uint16_t AValue) {
+  return static_cast<uint16_t>((AValue >> 8) | (AValue << 8));
+}
 constexpr uint32_t SwapLong(uint32_t AValue) {
   return (AValue >> 24) | ((AValue >> 8) & 0x0000FF00u) | ((AValue << 8) & 0x00FF0000u) | (AValue << 24);
 }
@@ -136,8 +138,12 @@ void WriteU32BE(TzorStream& AStream, uint32_t AValue);
 void WriteU32LE(TzorStream& AStream, uint32_t AValue);
 
 // Little- and big-endian values in memory.
-inline uint16_t GetU16LE(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
-inline uint16_t GetU16BE(const uint8_t* P) { return static_cast<uint16_t>((P[0] << 8) | P[1]); }
+inline uint16_t GetU16LE(const uint8_t* P) {
+  return static_cast<uint16_t>(P[0] | (P[1] << 8));
+}
+inline uint16_t GetU16BE(const uint8_t* P) {
+  return static_cast<uint16_t>((P[0] << 8) | P[1]);
+}
 inline uint32_t GetU32LE(const uint8_t* P) {
   return P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
 }

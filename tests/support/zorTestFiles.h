@@ -49,4 +49,9 @@ inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+inline std::string ReadTextFile(const std::string& path) {
+  auto bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace zor::test

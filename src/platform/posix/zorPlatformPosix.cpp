@@ -64,17 +64,28 @@ std::string Latin1ToUtf8(std::string_view AText) {
 // iconv names of the Windows code pages the formats name; anything else is tried as "CP<n>".
 std::string IconvName(unsigned ACodePage) {
   switch (ACodePage) {
-    case 65001: return "UTF-8";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 20127: return "ASCII";
-    case 28591: return "ISO-8859-1";
-    case 10000: return "MACINTOSH";
-    case 932: return "SHIFT_JIS";
-    case 936: return "GBK";
-    case 949: return "CP949";
-    case 950: return "BIG5";
-    default: return "CP" + std::to_string(ACodePage);
+    case 65001:
+      return "UTF-8";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 20127:
+      return "ASCII";
+    case 28591:
+      return "ISO-8859-1";
+    case 10000:
+      return "MACINTOSH";
+    case 932:
+      return "SHIFT_JIS";
+    case 936:
+      return "GBK";
+    case 949:
+      return "CP949";
+    case 950:
+      return "BIG5";
+    default:
+      return "CP" + std::to_string(ACodePage);
   }
 }
 
@@ -85,7 +96,8 @@ class TzorPosixReadFile final : public TzorReadFile {
   size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
     size_t done = 0;
     while (done < ACount) {
-      ssize_t n = ::pread(FFd, static_cast<char*>(ABuffer) + done, ACount - done, static_cast<off_t>(AOffset + done));
+      ssize_t n =
+          ::pread(FFd, static_cast<char*>(ABuffer) + done, ACount - done, static_cast<off_t>(AOffset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<size_t>(n);
@@ -128,7 +140,9 @@ std::string TempFolder() {
   return folder;
 }
 
-char PathSeparator() { return '/'; }
+char PathSeparator() {
+  return '/';
+}
 
 std::string QueryLocaleDecimalSeparator() {
   // The process locale as set by the environment; setlocale(LC_NUMERIC, "") is the host
@@ -137,10 +151,16 @@ std::string QueryLocaleDecimalSeparator() {
   return sep ? std::string(sep) : std::string();
 }
 
-void SetAnsiCodePage(unsigned ACodePage) { GAnsiCodePage = ACodePage; }
-unsigned AnsiCodePage() { return GAnsiCodePage; }
+void SetAnsiCodePage(unsigned ACodePage) {
+  GAnsiCodePage = ACodePage;
+}
+unsigned AnsiCodePage() {
+  return GAnsiCodePage;
+}
 
-std::string AnsiToUtf8(std::string_view AText) { return CodePageToUtf8(GAnsiCodePage, AText); }
+std::string AnsiToUtf8(std::string_view AText) {
+  return CodePageToUtf8(GAnsiCodePage, AText);
+}
 
 std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText) {
   if (ACodePage == 1252) return Cp1252ToUtf8(AText);
@@ -175,12 +195,27 @@ std::string Utf8ToAnsi(std::string_view AText) {
     unsigned char c = static_cast<unsigned char>(AText[i]);
     uint32_t code;
     size_t len;
-    if (c < 0x80) { code = c; len = 1; }
-    else if ((c >> 5) == 6) { code = c & 0x1F; len = 2; }
-    else if ((c >> 4) == 14) { code = c & 0x0F; len = 3; }
-    else if ((c >> 3) == 30) { code = c & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > AText.size()) { out += '?'; break; }
+    if (c < 0x80) {
+      code = c;
+      len = 1;
+    } else if ((c >> 5) == 6) {
+      code = c & 0x1F;
+      len = 2;
+    } else if ((c >> 4) == 14) {
+      code = c & 0x0F;
+      len = 3;
+    } else if ((c >> 3) == 30) {
+      code = c & 0x07;
+      len = 4;
+    } else {
+      out += '?';
+      ++i;
+      continue;
+    }
+    if (i + len > AText.size()) {
+      out += '?';
+      break;
+    }
     for (size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
     i += len;
     char mapped = '?';
@@ -197,10 +232,14 @@ std::string Utf8ToAnsi(std::string_view AText) {
 
 uint32_t SysColorRgb(TzorSysColor AColor) {
   switch (AColor) {
-    case TzorSysColor::scWindow: return 0xFFFFFF;
-    case TzorSysColor::scWindowText: return 0x000000;
-    case TzorSysColor::scButtonFace: return 0xF0F0F0;
-    case TzorSysColor::scGrayText: return 0x6D6D6D;
+    case TzorSysColor::scWindow:
+      return 0xFFFFFF;
+    case TzorSysColor::scWindowText:
+      return 0x000000;
+    case TzorSysColor::scButtonFace:
+      return 0xF0F0F0;
+    case TzorSysColor::scGrayText:
+      return 0x6D6D6D;
   }
   return 0;
 }
@@ -210,7 +249,9 @@ bool FileExists(const std::string& APath) {
   return ::lstat(APath.c_str(), &st) == 0;
 }
 
-bool DeleteFile(const std::string& APath) { return ::unlink(APath.c_str()) == 0; }
+bool DeleteFile(const std::string& APath) {
+  return ::unlink(APath.c_str()) == 0;
+}
 
 bool ForceDirectories(const std::string& APath) {
   if (APath.empty()) return false;

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all through
+# CTest, then fuzzes the loaders for a bounded time.
+# Usage: ./test.sh            (ZOR_FUZZ_SECONDS=0 skips fuzzing)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh test
+# One locale with a decimal comma, so the separator handling is tested for real.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true; fi
+fi
+
+jobs=$(nproc)
+cmake --preset test >/dev/null
+cmake --build --preset test -j "$jobs"
+ctest --preset test -j "$jobs"
+
+if [ "${ZOR_FUZZ_SECONDS:-60}" != 0 ] && command -v clang++ >/dev/null; then
+  scripts/fuzz.sh "${ZOR_FUZZ_SECONDS:-60}"
+fi

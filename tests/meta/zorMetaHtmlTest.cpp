@@ -1,0 +1,209 @@
+#include "meta/zorMetaHtml.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <clocale>
+
+#include "meta/zorMeta.h"
+#include "zorByteBuilder.h"
+#include "zorTestFiles.h"
+
+namespace zor {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(HtmlText, IntToPaddedStr) {
+  struct Case {
+    int64_t Value;
+    int Width;
+    const char* Text;
+  } cases[] = {{7, 3, "007"}, {-7, 3, "-007"}, {1234, 2, "1234"},
+               {0, 0, "0"},   {5, 0, "5"},     {INT64_MIN, 0, "-9223372036854775808"}};
+  for (const auto& c : cases) EXPECT_EQ(IntToPaddedStr(c.Value, c.Width), c.Text) << c.Value;
+}
+
+TEST(HtmlText, FloatToTextUsesTheLocaleSeparator) {
+  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+  std::string restore = saved ? saved : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ResetLocaleDecimalSeparator();
+  EXPECT_EQ(LocaleDecimalSeparator(), ",");
+  EXPECT_EQ(FloatToText(2.5, 2, false), "2,5");
+  EXPECT_EQ(FloatToText(2.0, 2, false), "2");
+  EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
+  std::setlocale(LC_NUMERIC, restore.c_str());
+  ResetLocaleDecimalSeparator();
+}
+
+TEST(HtmlText, FloatToTextTrimsOnlyFractionZeros) {
+  ResetLocaleDecimalSeparator();
+  ASSERT_EQ(LocaleDecimalSeparator(), ".");  // the tests run in the C locale
+  struct Case {
+    double Value;
+    int Decimals;
+    bool Keep;
+    const char* Text;
+  } cases[] = {{100, 2, false, "100"},      {3.14159, 0, false, "3"}, {3.14159, 0, true, "3"},
+               {-1.25, 1, false, "-1.2"},   {0.5, 3, false, "0.5"},   {-0.001, 2, false, "0"},
+               {1.0 / 3, 4, true, "0.3333"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.Value, c.Decimals, c.Keep), c.Text) << c.Value;
+}
+
+TEST(HtmlText, SmallFormatters) {
+  EXPECT_EQ(SwapWord(0x1234), 0x3412);
+  EXPECT_EQ(SwapLong(0x12345678u), 0x78563412u);
+  EXPECT_EQ(SwapInt64(0x0102030405060708ull), 0x0807060504030201ull);
+  EXPECT_EQ(FourCCToText(0x46464952u), "RIFF");
+  EXPECT_EQ(FourCCToText(0x20AC4180u),
+            "\xE2\x82\xAC"
+            "A\xC2\xAC ")
+      << "8-bit bytes decode with the code page";
+  EXPECT_EQ(UnknownValueText(""), "Unknown value");
+  EXPECT_EQ(UnknownValueText("x"), "Unknown value (x)");
+  EXPECT_EQ(UnknownValueText(int64_t{-3}), "Unknown value (-3)");
+  EXPECT_EQ(ColorToHtml(0x0A0B0C), "0A0B0C");
+  EXPECT_EQ(IntToHex(0x10000, 4), "10000");
+}
+
+TEST(HtmlPieces, EscapeIndentAndCellOpeners) {
+  EXPECT_EQ(HtmlEscape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
+  EXPECT_EQ(HtmlEscape("it's > 1"), "it's &gt; 1");
+  EXPECT_EQ(HtmlIndent(2), "&nbsp;&nbsp;");
+  EXPECT_EQ(HtmlIndent(-1), "");
+  EXPECT_EQ(HtmlColumnTdOpen(etNoError), "<td>");
+  EXPECT_EQ(HtmlColumnTdOpen(etWarning), "<td class=\"tdWarning\">");
+  EXPECT_EQ(HtmlColumnTdOpen(etError), "<td class=\"tdError\">");
+}
+
+TEST(HtmlPieces, PageFrameWithOptionalThumbWidth) {
+  TzorStrings lines;
+  HtmlBeginDocument(lines, "A & B", false, "en-gb", 0);
+  EXPECT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[1], "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en-gb\" lang=\"en-gb\" >");
+  EXPECT_EQ(lines[4], "  <title>A &amp; B</title>");
+  EXPECT_THAT(lines[7], ::testing::StartsWith("    body { background-color: #FFFFFF; color: #000000;"));
+  TzorStrings withWidth;
+  HtmlBeginDocument(withWidth, "t", false, "en", 160);
+  ASSERT_EQ(withWidth.size(), 31u);
+  EXPECT_EQ(withWidth[25], "    .ThumbTable img { max-width: 160px; }");
+}
+
+// The three column cells of a hex dump, each as its lines.
+struct HexColumns {
+  TzorStrings Offset, Hex, Text;
+};
+
+HexColumns Dump(const std::vector<uint8_t>& ABytes, int64_t AStart = 0) {
+  TzorMemoryStream stream(ABytes);
+  stream.SetPosition(AStart);
+  TzorStrings lines;
+  HtmlHexDump(lines, "", stream);
+  HexColumns columns;
+  TzorStrings* current = nullptr;
+  for (const auto& line : lines) {
+    if (line == "      <td class=\"Offset\">")
+      current = &columns.Offset;
+    else if (line == "      <td class=\"Hex\">")
+      current = &columns.Hex;
+    else if (line == "      <td class=\"Text\">")
+      current = &columns.Text;
+    else if (line == "      </td>")
+      current = nullptr;
+    else if (current)
+      current->push_back(line);
+  }
+  return columns;
+}
+
+TEST(HtmlHexDump, OneShortLine) {
+  auto c = Dump({'A', 'B', 'C', ' ', 0});
+  EXPECT_THAT(c.Offset, ElementsAre("<pre>0000</pre>"));
+  EXPECT_THAT(c.Hex, ElementsAre("<pre>41 42 43 20 00</pre>"));
+  EXPECT_THAT(c.Text, ElementsAre("<pre>ABC&nbsp;&nbsp;</pre>"));
+}
+
+TEST(HtmlHexDump, RunsOfFourOrMoreEqualLinesShrink) {
+  auto six = Dump(std::vector<uint8_t>(96, 0));
+  EXPECT_THAT(six.Offset, ElementsAre("<pre>0000", "----", "0050</pre>"));
+  EXPECT_EQ(six.Hex[1], std::string(47, '-'));
+  EXPECT_EQ(six.Text[1], std::string(16, '-'));
+  EXPECT_THAT(Dump(std::vector<uint8_t>(48, 0)).Offset, ElementsAre("<pre>0000", "0010", "0020</pre>"));
+  // A run broken by one different line, and a short last line that only looks alike.
+  std::vector<uint8_t> mixed(16 * 5 + 1, 7);
+  mixed[16 * 2] = 8;
+  EXPECT_THAT(Dump(mixed).Offset, ElementsAre("<pre>0000", "0010", "0020", "0030", "0040", "0050</pre>"));
+  std::vector<uint8_t> tail(16 * 5 + 3, 1);
+  EXPECT_THAT(Dump(tail).Offset, ElementsAre("<pre>0000", "----", "0040", "0050</pre>"));
+}
+
+TEST(HtmlHexDump, OffsetsCountFromThePositionAndGrowPastFourDigits) {
+  auto seventeen = Dump(std::vector<uint8_t>(19, 0x3C), 2);
+  EXPECT_THAT(seventeen.Offset, ElementsAre("<pre>0000", "0010</pre>"));
+  EXPECT_EQ(seventeen.Hex[1], "3C</pre>");
+  EXPECT_EQ(seventeen.Text[1], "&lt;</pre>");
+  std::vector<uint8_t> big(0x10010);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i / 16);
+  EXPECT_EQ(Dump(big).Offset.back(), "10000</pre>");
+  EXPECT_TRUE(Dump({1, 2, 3}, 3).Offset.empty()) << "a stream at its end writes nothing";
+}
+
+TEST(HtmlThumbTable, WritesThePictureAndItsSize) {
+  test::ScratchFolder folder;
+  // A JPEG whose first segment is the frame header: 8-bit, 120 high, 160 wide, 3 components.
+  auto jpeg = test::ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 120, 0, 160, 3}).Stream();
+  TzorStrings lines;
+  std::string cached;
+  HtmlThumbTable(lines, "", jpeg, true, 0, 0, cached, TzorHTMLImgRec{folder.Path(), "img/", false});
+  EXPECT_THAT(lines,
+              ElementsAre("<table class=\"ThumbTable\">", "  <tbody>", "    <tr>", "      <td>",
+                          "        <img src=\"./img/zorMetaTempFile0000.jpg\" width=\"160\" height=\"120\" "
+                          "alt=\"\" />",
+                          "        <span class=\"ThumbSize\">160x120x24</span>", "      </td>", "    </tr>",
+                          "  </tbody>", "</table>"));
+  EXPECT_EQ(test::ReadWholeFile(folder.Path() + "img/zorMetaTempFile0000.jpg"), jpeg.Data());
+
+  auto unknown = test::ByteBuilder().Text("????").Stream();
+  lines.clear();
+  HtmlThumbTable(lines, "", unknown, true, 0, 0, cached, TzorHTMLImgRec{folder.Path(), "img/", false});
+  EXPECT_EQ(lines[4], "        <img src=\"./img/zorMetaTempFile0000\" alt=\"\" />");
+}
+
+// ---- whole pages ----
+
+class TzorPageSegment : public TzorMetaFileSegment {
+ public:
+  using inherited = TzorMetaFileSegment;
+  static const TzorMetaFileSegmentClass& StaticClass() {
+    static const TzorClassRef<TzorPageSegment, TzorMetaFileSegmentClass> ref("TzorPageSegment");
+    return ref;
+  }
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorMetaFileSegment::TzorMetaFileSegment;
+  std::string GetName() const override { return "A <b> & c"; }
+  void GetHTMLColumns(TzorHTMLColumns& AColumns) override { AColumns.Include(colTag); }
+};
+
+TEST(HtmlReportPage, IsWellFormedXhtmlWithCrLfLines) {
+  auto segment = NewRoot<TzorPageSegment>();
+  std::vector<uint8_t> extra(40, 0x80);
+  segment->Extra().WriteBuffer(extra.data(), extra.size());
+  TzorStrings lines = BuildSegmentReport(*segment, TzorHTMLImgRec{});
+  EXPECT_THAT(lines, ::testing::Contains("  <h1>A &lt;b&gt; &amp; c</h1>"));
+  EXPECT_EQ(lines.back(), "</html>");
+  std::string page = JoinReportLines(lines);
+  EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
+  EXPECT_EQ(page.find("\xEF\xBB\xBF"), std::string::npos) << "no byte-order mark";
+
+  pugi::xml_document doc;
+  auto parsed = doc.load_buffer(page.data(), page.size());
+  EXPECT_TRUE(parsed) << parsed.description();
+  EXPECT_STREQ(doc.child("html").child("head").child("title").text().get(), "zorQuillex report");
+  EXPECT_NE(page.find("\xE2\x82\xAC"), std::string::npos) << "0x80 appears as the euro sign";
+}
+
+}  // namespace
+}  // namespace zor

@@ -1,0 +1,121 @@
+#include "meta/zorQuillexDataSource.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "meta/zorMetaRegistry.h"
+#include "zorByteBuilder.h"
+#include "zorTestFiles.h"
+#include "zorTestFormat.h"
+
+namespace zor {
+namespace {
+
+using ::testing::ElementsAre;
+
+// What a client heard, as "+name" for a creation and "-name" for a destruction.
+struct Recorder {
+  std::vector<std::string> Heard;
+  TzorQuillexDataSourceClient::TNotifyProc Proc(const std::string& ATag = "") {
+    return [this, ATag](TzorMetaFile*, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent, int32_t) {
+      Heard.push_back(ATag + (AEvent == moeCreate ? "+" : "-") + AObject->GetName());
+    };
+  }
+};
+
+class DataSource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearMetaFileClassRegistry();
+    RegisterMetaFileClass(&test::TzorTestFormatFile::StaticClass());
+    Two = Folder.Write(
+        "two.zqtf",
+        test::ByteBuilder().Text("ZQTF").Text("I").U16LE(1).Text("a").Text("I").U16LE(1).Text("b").Data());
+  }
+  void TearDown() override { ClearMetaFileClassRegistry(); }
+
+  test::ScratchFolder Folder;
+  std::string Two;
+};
+
+TEST_F(DataSource, LoadingAnnouncesSegmentsInFileOrderAndUnloadingLastFirst) {
+  TzorQuillexDataSource source;
+  Recorder recorder;
+  TzorQuillexDataSourceClient client(&source, recorder.Proc());
+  int nameChanges = 0;
+  source.OnMetaFileNameChange = [&](TzorQuillexDataSource&) { ++nameChanges; };
+  source.SetMetaFileName(Two);
+  EXPECT_THAT(recorder.Heard, ElementsAre("+Info a", "+Info b"));
+  EXPECT_EQ(source.MetaFileName(), Two);
+  EXPECT_EQ(nameChanges, 2) << "once when the file object is set, once when the name is";
+
+  recorder.Heard.clear();
+  source.SetMetaFileName(Two);
+  EXPECT_TRUE(recorder.Heard.empty()) << "the same name is not loaded again";
+
+  source.SetMetaFileName("");
+  EXPECT_THAT(recorder.Heard, ElementsAre("-Info b", "-Info a"));
+  EXPECT_EQ(source.MetaFile(), nullptr);
+  EXPECT_EQ(nameChanges, 3);
+}
+
+TEST_F(DataSource, LateClientsHearExistingSegmentsAndLeaveInFileOrder) {
+  TzorQuillexDataSource source;
+  source.SetMetaFileName(Two);
+  Recorder recorder;
+  auto client = std::make_unique<TzorQuillexDataSourceClient>(&source, recorder.Proc());
+  EXPECT_THAT(recorder.Heard, ElementsAre("+Info a", "+Info b"));
+  recorder.Heard.clear();
+  client.reset();
+  EXPECT_THAT(recorder.Heard, ElementsAre("-Info a", "-Info b"));
+}
+
+TEST_F(DataSource, TheLastAttachedClientHearsFirst) {
+  TzorQuillexDataSource source;
+  Recorder recorder;
+  TzorQuillexDataSourceClient first(&source, recorder.Proc("1"));
+  TzorQuillexDataSourceClient second(&source, recorder.Proc("2"));
+  source.SetMetaFileName(Two);
+  EXPECT_THAT(recorder.Heard, ElementsAre("2+Info a", "1+Info a", "2+Info b", "1+Info b"));
+}
+
+TEST_F(DataSource, UnrecognisedUnreadableAndFailingFilesLeaveItEmpty) {
+  TzorQuillexDataSource source;
+  Recorder recorder;
+  TzorQuillexDataSourceClient client(&source, recorder.Proc());
+  source.SetMetaFileName(Two);
+
+  source.SetMetaFileName(Folder.Write("other.bin", {'n', 'o', 'p', 'e'}));
+  EXPECT_EQ(source.MetaFile(), nullptr);
+  EXPECT_EQ(source.MetaFileName(), "");
+
+  EXPECT_THROW(source.SetMetaFileName(Folder.Path() + "missing.zqtf"), std::exception);
+  EXPECT_EQ(source.MetaFile(), nullptr);
+
+  recorder.Heard.clear();
+  auto failing = Folder.Write(
+      "fail.zqtf", test::ByteBuilder().Text("ZQTF").Text("I").U16LE(1).Text("a").Text("E").U16LE(0).Data());
+  EXPECT_THROW(source.SetMetaFileName(failing), EzorError);
+  EXPECT_EQ(source.MetaFile(), nullptr);
+  EXPECT_TRUE(recorder.Heard.empty()) << "segments of a failed load are never announced";
+}
+
+TEST_F(DataSource, DestroyingTheSourceFirstDetachesItsClients) {
+  Recorder recorder;
+  std::unique_ptr<TzorQuillexDataSourceClient> client;
+  bool removed = false;
+  {
+    TzorQuillexDataSource source;
+    source.SetMetaFileName(Two);
+    client = std::make_unique<TzorQuillexDataSourceClient>(&source, recorder.Proc(), [&] { removed = true; });
+    recorder.Heard.clear();
+  }
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(client->DataSource(), nullptr);
+  EXPECT_THAT(recorder.Heard, ElementsAre("-Info b", "-Info a"));
+  client.reset();  // a detached client announces nothing more
+  EXPECT_EQ(recorder.Heard.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zor

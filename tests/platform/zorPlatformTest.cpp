@@ -1,0 +1,62 @@
+#include "platform/zorPlatform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "zorTestFiles.h"
+
+namespace zor::platform {
+namespace {
+
+TEST(Platform, AnsiDecodingUsesWindows1252ByDefault) {
+  EXPECT_EQ(AnsiCodePage(), 1252u);
+  EXPECT_EQ(AnsiToUtf8("A\x80\x9F\xE9\x81"), "A\xE2\x82\xAC\xC5\xB8\xC3\xA9\xC2\x81");
+  EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC\xC3\xA9\xE4\xB8\x80"), "\x80\xE9?");
+  EXPECT_EQ(CodePageToUtf8(28591, "\x80"), "\xC2\x80");
+  EXPECT_EQ(CodePageToUtf8(1251, "\xC0"), "\xD0\x90") << "Cyrillic A through iconv";
+  EXPECT_EQ(CodePageToUtf8(65001, "\xE2\x82\xAC"), "\xE2\x82\xAC");
+}
+
+TEST(Platform, TempFolderEndsWithTheSeparator) {
+  std::string folder = TempFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), PathSeparator());
+}
+
+TEST(Platform, NewFilesAreCreatedExclusively) {
+  test::ScratchFolder scratch;
+  std::string path = scratch.Path() + "a/b/c/";
+  ASSERT_TRUE(ForceDirectories(path));
+  std::unique_ptr<TzorNewFile> file;
+  ASSERT_EQ(CreateNewFile(path + "x", file), TzorCreateResult::crCreated);
+  EXPECT_TRUE(file->Write("hi", 2));
+  file.reset();
+  EXPECT_EQ(CreateNewFile(path + "x", file), TzorCreateResult::crExists);
+  // A link planted under a name counts as taken and is not followed.
+  ASSERT_EQ(::symlink((path + "target").c_str(), (path + "link").c_str()), 0);
+  EXPECT_TRUE(FileExists(path + "link"));
+  EXPECT_EQ(CreateNewFile(path + "link", file), TzorCreateResult::crExists);
+  EXPECT_FALSE(FileExists(path + "target"));
+  EXPECT_TRUE(DeleteFile(path + "x"));
+  EXPECT_FALSE(FileExists(path + "x"));
+}
+
+TEST(Platform, ReadFilesReportSizeAndTheSystemsReason) {
+  test::ScratchFolder scratch;
+  std::string path = scratch.Write("f", {1, 2, 3});
+  auto file = OpenReadFile(path);
+  EXPECT_EQ(file->Size(), 3u);
+  uint8_t buffer[8];
+  EXPECT_EQ(file->ReadAt(1, buffer, 8), 2u);
+  EXPECT_EQ(buffer[1], 3);
+  try {
+    OpenReadFile(scratch.Path() + "missing");
+    FAIL() << "opening a missing file must raise";
+  } catch (const EzorFileError& e) {
+    EXPECT_STREQ(e.what(), "No such file or directory");
+  }
+  EXPECT_THROW(OpenReadFile(scratch.Path()), EzorFileError) << "a folder is not a file";
+}
+
+}  // namespace
+}  // namespace zor::platform
