@@ -13,10 +13,8 @@ namespace zor {
 
 namespace {
 
-// The plug-in's loaded life: started by the first call of any export, ended when the library is
-// unloaded. Being a function-local static that is constructed after every other static of the
-// library, it is also destroyed before them, so unloading still finds the registries and the
-// register of report files intact.
+// The plug-in's loaded life: started by the first call of any entry point, ended when the library
+// is unloaded.
 class TzorQuillexPlugin {
  public:
   TzorQuillexPlugin() {
@@ -26,7 +24,7 @@ class TzorQuillexPlugin {
       CreateMouseSelectHistory();
       InitializeQuillex();
     } catch (...) {
-      // Without a root every export answers with its failure code.
+      // Without a root every entry point answers with its failure code.
       FreeWLXRoot();
     }
   }
@@ -52,9 +50,20 @@ class TzorQuillexPlugin {
   std::unique_ptr<ui::TzorToolkit> FToolkit;
 };
 
+// Plain values, so that no destructor of the library's own touches them.
+TzorQuillexPlugin* GPlugin = nullptr;
+bool GStaticsDestroyed = false;
+
+// Destroyed with the library's other static objects. Unloading the library runs the unload hook
+// before them; a process that exits without unloading it destroys them first, and then nothing
+// the plug-in built (the class descriptors of its metadata trees above all) may be touched again.
+struct TzorStaticsWatch {
+  ~TzorStaticsWatch() { GStaticsDestroyed = true; }
+} GStaticsWatch;
+
 TzorQuillexPlugin& Plugin() {
-  static TzorQuillexPlugin plugin;
-  return plugin;
+  if (!GPlugin) GPlugin = new TzorQuillexPlugin();
+  return *GPlugin;
 }
 
 TzorWLXRoot* StartedRoot() {
@@ -153,6 +162,19 @@ void FitDetectString(std::string& AText, int AMaxLen) {
 ui::TzorToolkit* PluginToolkit() {
   return Plugin().Toolkit();
 }
+
+void UnloadQuillexPlugin() {
+  if (GStaticsDestroyed) return;  // the process is ending and takes everything with it
+  delete GPlugin;
+  GPlugin = nullptr;
+}
+
+#if !defined(_WIN32)
+// Runs when the library is unloaded, before its static objects are destroyed.
+__attribute__((destructor)) static void QuillexLibraryUnload() {
+  UnloadQuillexPlugin();
+}
+#endif
 
 }  // namespace zor
 

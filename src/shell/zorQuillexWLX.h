@@ -50,4 +50,10 @@ namespace zor {
 // when start-up failed.
 ui::TzorToolkit* PluginToolkit();
 
+// Ends the plug-in's loaded life: removes the keyboard hook, closes the windows the host forgot,
+// frees the root and the registries, deletes the report files and reports the forgotten windows.
+// The platform's library-unload hook calls it (on POSIX a library destructor; on Windows it
+// belongs in DllMain's detach from a library being freed, not from a process ending).
+void UnloadQuillexPlugin();
+
 }  // namespace zor
