@@ -92,11 +92,13 @@ std::string ColorToHtml(uint32_t ARgb) {
 }
 
 std::string IntToHex(uint64_t AValue, int AMinDigits) {
-  std::string text;
+  char buffer[16];
+  char* start = buffer + sizeof(buffer);
   do {
-    text.insert(text.begin(), kHexDigits[AValue & 0xF]);
+    *--start = kHexDigits[AValue & 0xF];
     AValue >>= 4;
   } while (AValue != 0);
+  std::string text(start, buffer + sizeof(buffer));
   if (static_cast<int>(text.size()) < AMinDigits) text.insert(0, AMinDigits - text.size(), '0');
   return text;
 }
@@ -219,6 +221,7 @@ void AppendHexLine(TzorHexDumpColumns& AColumns, uint64_t AOffset, const uint8_t
   AColumns.Offset.push_back(IntToHex(AOffset, 4));
   std::string hex(ACount * 3 - 1, ' ');
   std::string text;
+  text.reserve(ACount * 6);
   for (size_t i = 0; i < ACount; ++i) {
     hex[i * 3] = kHexDigits[ABytes[i] >> 4];
     hex[i * 3 + 1] = kHexDigits[ABytes[i] & 0xF];
@@ -267,6 +270,7 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
     AppendHexLine(AColumns, k * 16, &bytes[k * 16], std::min<size_t>(16, bytes.size() - k * 16), textOf);
   };
   TzorHexDumpColumns columns;
+  for (auto* column : {&columns.Offset, &columns.Hex, &columns.Text}) column->reserve(lineCount);
   for (size_t first = 0; first < lineCount;) {
     size_t last = first;
     while (last + 1 < lineCount && lineEquals(first, last + 1)) ++last;
