@@ -1,6 +1,7 @@
 #include "shell/ui/win32/zorWin32Toolkit.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <algorithm>
 #include <map>
@@ -349,6 +350,22 @@ LRESULT CALLBACK PageProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM AL
   return DefWindowProcW(AWindow, AMessage, AWParam, ALParam);
 }
 
+struct TzorClassSearch {
+  std::wstring Name;
+  bool Found = false;
+};
+
+BOOL CALLBACK FindClassProc(HWND AWindow, LPARAM AData) {
+  auto* search = reinterpret_cast<TzorClassSearch*>(AData);
+  wchar_t name[256];
+  int n = GetClassNameW(AWindow, name, 256);
+  if (n > 0 && search->Name == std::wstring_view(name, static_cast<size_t>(n))) {
+    search->Found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 void RegisterWindowClass(const wchar_t* AName, WNDPROC AProc, UINT ABackground) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -445,23 +462,8 @@ void TzorWin32Toolkit::SetMaximized(TzorWindowHandle AWindow, bool AMaximized) {
 }
 
 bool TzorWin32Toolkit::WindowOfClassExists(std::string_view AClassName) const {
-  struct TzorSearch {
-    std::wstring Name;
-    bool Found = false;
-  } search{Utf8ToWide(AClassName)};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND AWindow, LPARAM AData) -> BOOL {
-        auto* s = reinterpret_cast<TzorSearch*>(AData);
-        wchar_t name[256];
-        int n = GetClassNameW(AWindow, name, 256);
-        if (n > 0 && s->Name == std::wstring_view(name, static_cast<size_t>(n))) {
-          s->Found = true;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TzorClassSearch search{Utf8ToWide(AClassName)};
+  EnumThreadWindows(GetCurrentThreadId(), FindClassProc, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 
