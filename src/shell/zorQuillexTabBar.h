@@ -1,0 +1,53 @@
+// The viewer's tab bar: one tab, page and browser per information segment of the data source's
+// file, each page's report built once when its segment is announced. It also remembers which tab
+// captions the user chose with the mouse, so the next file opens on the same kind of segment.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "meta/zorQuillexDataSource.h"
+#include "shell/ui/zorToolkit.h"
+
+namespace zor {
+
+class TzorQuillexTabBar : private ui::TzorTabBarListener {
+ public:
+  // A tab bar along the top of AParent, with an empty history and no data source.
+  TzorQuillexTabBar(ui::TzorToolkit& AToolkit, ui::TzorWindowHandle AParent);
+  ~TzorQuillexTabBar();
+  TzorQuillexTabBar(const TzorQuillexTabBar&) = delete;
+  TzorQuillexTabBar& operator=(const TzorQuillexTabBar&) = delete;
+
+  // The toolkit's tab bar behind it: tabs, selection and the linked page list.
+  ui::TzorTabBar& Tabs() const { return *FTabBar; }
+
+  TzorQuillexDataSource* DataSource() const;
+  // Unbinding removes the tabs of the old data source's segments; binding adds tabs for the
+  // segments the new one already holds.
+  void SetDataSource(TzorQuillexDataSource* ADataSource);
+
+  // Tab captions chosen with the mouse, most recent first, without duplicates.
+  const TzorStrings& MouseSelectHistory() const { return FMouseSelectHistory; }
+  void SetMouseSelectHistory(const TzorStrings& AHistory) { FMouseSelectHistory = AHistory; }
+  // Selects the first tab captioned like the most recent history entry that has such a tab; leaves
+  // the selection alone when none has.
+  void SelectLastMouseSelect();
+
+ private:
+  void SegmentNotification(TzorMetaFile* AMetaFile, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent,
+                           int32_t AParam);
+  int FindTab(const TzorMetaObject* ASegment) const;
+  void BuildReport(TzorMetaFileSegment& ASegment);
+
+  void TabBarMouseDown(const std::function<void()>& ADefault) override;
+  bool TabSelecting(int AIndex) override;
+
+  ui::TzorToolkit& FToolkit;
+  std::unique_ptr<ui::TzorTabBar> FTabBar;
+  bool FMouseSelect = false;
+  TzorStrings FMouseSelectHistory;
+  std::unique_ptr<TzorQuillexDataSourceClient> FDataSourceClient;
+};
+
+}  // namespace zor

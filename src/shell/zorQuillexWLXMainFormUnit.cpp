@@ -1,0 +1,68 @@
+#include "shell/zorQuillexWLXMainFormUnit.h"
+
+#include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
+
+namespace zor {
+
+namespace {
+std::unique_ptr<TzorStrings> GMouseSelectHistory;
+}
+
+void CreateMouseSelectHistory() {
+  GMouseSelectHistory = std::make_unique<TzorStrings>();
+}
+
+void FreeMouseSelectHistory() {
+  GMouseSelectHistory.reset();
+}
+
+TzorStrings* SharedMouseSelectHistory() {
+  return GMouseSelectHistory.get();
+}
+
+// ---- TzorVixViewerWin ----
+
+TzorVixViewerWin::TzorVixViewerWin(TzorWLXRoot& ARoot, ui::TzorWindowHandle AParent)
+    : TzorWLXForm(ARoot, AParent),
+      FPageList(Toolkit().CreatePageList(Handle())),
+      FTabBar(std::make_unique<TzorQuillexTabBar>(Toolkit(), Handle())) {
+  FTabBar->Tabs().LinkPageList(FPageList.get());
+  FTabBar->SetDataSource(&FDataSource);
+  if (TzorStrings* history = SharedMouseSelectHistory()) FTabBar->SetMouseSelectHistory(*history);
+}
+
+TzorVixViewerWin::~TzorVixViewerWin() {
+  if (TzorStrings* history = SharedMouseSelectHistory()) *history = FTabBar->MouseSelectHistory();
+}
+
+int TzorVixViewerWin::LoadFromFile(const std::string& AFileName) {
+  int result = inherited::LoadFromFile(AFileName);
+  try {
+    FDataSource.SetMetaFileName(AFileName);
+    if (TzorMetaFile* file = FDataSource.MetaFile()) {
+      FTabBar->SelectLastMouseSelect();
+      for (int i = 0; i < file->SegmentCount(); ++i)
+        if (file->GetSegment(i)->SegmentClass().IsInfoSegment()) {
+          result = 0;
+          break;
+        }
+    }
+  } catch (...) {
+    // Unreadable, unrecognised or damaged beyond reading: the host hears "nothing to show".
+  }
+  return result;
+}
+
+// ---- TzorVixListerRoot ----
+
+void TzorVixListerRoot::RemoveLister(TzorWLXForm& AForm) {
+  inherited::RemoveLister(AForm);
+  if (Count() == 0) DeleteReportImages();
+}
+
+std::string TzorVixListerRoot::GetDetectString(int AMaxLen) {
+  return BuildRegistryDetectString();
+}
+
+}  // namespace zor

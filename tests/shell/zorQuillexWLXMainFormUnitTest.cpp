@@ -1,0 +1,319 @@
+#include "shell/zorQuillexWLXMainFormUnit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "meta/zorMetaHtml.h"
+#include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
+#include "shell/ui/headless/zorHeadlessToolkit.h"
+#include "zorShellTestFiles.h"
+#include "zorTestFiles.h"
+#include "zorTestFormat.h"
+
+namespace zor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ui::TzorWindowHandle;
+
+class ViewerWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tmp = std::getenv("TMPDIR")) SavedTmpDir = tmp;
+    ::setenv("TMPDIR", Temp.Path().c_str(), 1);
+    ClearMetaFileClassRegistry();
+    RegisterMetaFileClass(&test::TzorTestFormatFile::StaticClass());
+    RegisterMetaFileClass(&test::TzorReportFailFile::StaticClass());
+    CreateMouseSelectHistory();
+    Root = new TzorVixListerRoot(Toolkit);
+    Host = Toolkit.CreateHostWindow("TLister");
+  }
+  void TearDown() override {
+    if (TzorWLXRoot* root = WLXRoot())
+      while (root->Count() > 0) root->GetLister(0)->Free();
+    FreeWLXRoot();
+    RemoveKeyboardHook();
+    FreeMouseSelectHistory();
+    ClearMetaFileClassRegistry();
+    DeleteReportImages();
+    if (SavedTmpDir.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", SavedTmpDir.c_str(), 1);
+  }
+
+  TzorVixViewerWin& NewViewer() {
+    TzorWLXForm* form = Root->CreateLister(Host);
+    if (!form) throw std::runtime_error("no window was created");
+    return static_cast<TzorVixViewerWin&>(*form);
+  }
+  std::string File(const std::string& AName, const std::vector<std::pair<char, std::string>>& ARecords) {
+    return Files.Write(AName, test::TestFormatBytes(ARecords));
+  }
+  ui::TzorHeadlessTabBar& Bar(const TzorVixViewerWin& AViewer) {
+    return *Toolkit.FindTabBar(AViewer.Handle());
+  }
+  std::vector<std::string> Captions(const TzorVixViewerWin& AViewer) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < Bar(AViewer).TabCount(); ++i) captions.push_back(Bar(AViewer).TabCaption(i));
+    return captions;
+  }
+  ui::TzorHeadlessBrowser* Browser(const TzorVixViewerWin& AViewer, int AIndex) {
+    return Toolkit.FindHeadlessBrowser(AViewer.PageList().Page(AIndex));
+  }
+  TzorMetaFileSegment* Segment(const TzorVixViewerWin& AViewer, int AIndex) {
+    return const_cast<TzorMetaFileSegment*>(
+        static_cast<const TzorMetaFileSegment*>(Bar(AViewer).TabReference(AIndex)));
+  }
+
+  test::ScratchFolder Files;
+  test::ScratchFolder Temp;
+  std::string SavedTmpDir;
+  ui::TzorHeadlessToolkit Toolkit;
+  TzorVixListerRoot* Root = nullptr;
+  TzorWindowHandle Host = ui::kNoWindow;
+};
+
+// ---- tabs, pages and reports ----
+
+TEST_F(ViewerWin, EachInformationSegmentGetsATabAPageAndABrowserWithItsReport) {
+  TzorVixViewerWin& viewer = NewViewer();
+  const std::string file =
+      File("mixed.zqtf", {{'I', "ab"}, {'H', ""}, {'T', test::TinyBitmap()}, {'X', "xyz"}});
+  ASSERT_EQ(viewer.LoadFromFile(file), 0);
+
+  EXPECT_THAT(Captions(viewer), ElementsAre("Info ab", "TzorTestThumbSegment", "TzorTestExtraSegment"));
+  ASSERT_EQ(viewer.PageList().PageCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(Captions(viewer)[static_cast<size_t>(i)]);
+    ui::TzorHeadlessBrowser* browser = Browser(viewer, i);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->LoadCount(), 1) << "each page is built once";
+    EXPECT_EQ(browser->Html(), JoinReportLines(BuildSegmentReport(*Segment(viewer, i), ViewerImgRec())));
+  }
+  EXPECT_THAT(Browser(viewer, 1)->Html(),
+              ::testing::HasSubstr("file://" + Temp.Path() + "zorMetaTempFile0000.bmp"));
+  EXPECT_THAT(Temp.Files(), ElementsAre("zorMetaTempFile0000.bmp"));
+  EXPECT_EQ(Bar(viewer).SelectedTab(), 0);
+  EXPECT_EQ(viewer.DataSource().MetaFileName(), file);
+}
+
+TEST_F(ViewerWin, LoadResultsTellWhetherTheFileShowedATab) {
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    int Result;
+    std::vector<std::string> Captions;
+  };
+  const Case cases[] = {
+      {"information and hidden segments", test::TestFormatBytes({{'H', ""}, {'I', "a"}}), 0, {"Info a"}},
+      {"only hidden segments", test::TestFormatBytes({{'H', ""}, {'H', "x"}}), 1, {}},
+      {"no segment at all", test::TestFormatBytes({}), 1, {}},
+      {"a format nobody knows", {'N', 'O', 'P', 'E', 0, 0}, 1, {}},
+      {"an empty file", {}, 1, {}},
+      {"parsing raises after a good segment", test::TestFormatBytes({{'I', "a"}, {'E', ""}}), 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzorVixViewerWin& viewer = NewViewer();
+    EXPECT_EQ(viewer.LoadFromFile(Files.Write("case.bin", c.Bytes)), c.Result);
+    EXPECT_THAT(Captions(viewer), ElementsAreArray(c.Captions));
+    EXPECT_EQ(viewer.PageList().PageCount(), static_cast<int>(c.Captions.size()));
+    viewer.Free();
+  }
+}
+
+TEST_F(ViewerWin, FilesThatCannotBeReadGiveFailure) {
+  std::filesystem::create_directory(Files.Path() + "folder");
+  for (const std::string& name : {Files.Path() + "missing.zqtf", Files.Path() + "folder", std::string()}) {
+    SCOPED_TRACE(name);
+    TzorVixViewerWin& viewer = NewViewer();
+    EXPECT_EQ(viewer.LoadFromFile(name), 1);
+    EXPECT_EQ(Bar(viewer).TabCount(), 0);
+  }
+}
+
+TEST_F(ViewerWin, LoadingASecondFileRemovesAllTabsOfTheFirstBeforeAddingAny) {
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("first.zqtf", {{'I', "a"}, {'I', "b"}})), 0);
+  ASSERT_EQ(viewer.LoadFromFile(File("second.zqtf", {{'I', "c"}})), 0);
+  EXPECT_THAT(Bar(viewer).TabLog(), ElementsAre("+Info a", "+Info b", "-Info b", "-Info a", "+Info c"));
+  EXPECT_EQ(viewer.PageList().PageCount(), 1);
+  EXPECT_EQ(Browser(viewer, 0)->Html(),
+            JoinReportLines(BuildSegmentReport(*Segment(viewer, 0), ViewerImgRec())));
+}
+
+TEST_F(ViewerWin, LoadingTheSameFileAgainBuildsNothingNew) {
+  TzorVixViewerWin& viewer = NewViewer();
+  const std::string file = File("same.zqtf", {{'I', "a"}});
+  ASSERT_EQ(viewer.LoadFromFile(file), 0);
+  EXPECT_EQ(viewer.LoadFromFile(file), 0);
+  EXPECT_THAT(Bar(viewer).TabLog(), ElementsAre("+Info a"));
+  EXPECT_EQ(Browser(viewer, 0)->LoadCount(), 1);
+}
+
+TEST_F(ViewerWin, AReportThatFailsKeepsTheTabsBeforeItAndGivesFailure) {
+  TzorVixViewerWin& viewer = NewViewer();
+  const std::string file = Files.Write("fail.zqrf", test::ByteBuilder().Text("ZQRFa,!b,c").Data());
+  EXPECT_EQ(viewer.LoadFromFile(file), 1);
+  EXPECT_THAT(Captions(viewer), ElementsAre("a", "!b")) << "the segment after the failing one gets no tab";
+  EXPECT_EQ(Browser(viewer, 0)->LoadCount(), 1);
+  EXPECT_EQ(Browser(viewer, 1)->LoadCount(), 0) << "the failing page was never loaded";
+
+  // The window stays usable: the next file replaces what is left.
+  EXPECT_EQ(viewer.LoadFromFile(File("next.zqtf", {{'I', "n"}})), 0);
+  EXPECT_THAT(Captions(viewer), ElementsAre("Info n"));
+}
+
+TEST_F(ViewerWin, UnbindingTheDataSourceRemovesTheTabsAndBindingBringsThemBack) {
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("two.zqtf", {{'I', "a"}, {'H', ""}, {'I', "b"}})), 0);
+  viewer.TabBar().SetDataSource(nullptr);
+  EXPECT_EQ(viewer.TabBar().DataSource(), nullptr);
+  EXPECT_EQ(Bar(viewer).TabCount(), 0);
+  EXPECT_EQ(viewer.PageList().PageCount(), 0);
+
+  viewer.TabBar().SetDataSource(&viewer.DataSource());
+  EXPECT_EQ(viewer.TabBar().DataSource(), &viewer.DataSource());
+  EXPECT_THAT(Captions(viewer), ElementsAre("Info a", "Info b"));
+  EXPECT_EQ(Browser(viewer, 1)->Html(),
+            JoinReportLines(BuildSegmentReport(*Segment(viewer, 1), ViewerImgRec())));
+}
+
+// ---- the mouse-selection history ----
+
+TEST_F(ViewerWin, TheFirstTabOfTheMostRecentlyChosenCaptionIsSelected) {
+  struct Case {
+    const char* Name;
+    TzorStrings History;
+    int Selected;
+  };
+  const Case cases[] = {
+      {"two tabs of that caption: the first", {"Info b"}, 1},
+      {"the most recent caption that has a tab", {"Info z", "Info c", "Info b"}, 2},
+      {"no caption has a tab: as the tab bar chose", {"Info z"}, 0},
+      {"no history", {}, 0},
+  };
+  const std::string file = File("dup.zqtf", {{'I', "a"}, {'I', "b"}, {'I', "c"}, {'I', "b"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    *SharedMouseSelectHistory() = c.History;
+    TzorVixViewerWin& viewer = NewViewer();
+    SharedMouseSelectHistory()->clear();
+    // The history is the window's own from its creation on.
+    EXPECT_EQ(viewer.TabBar().MouseSelectHistory(), c.History);
+    ASSERT_EQ(viewer.LoadFromFile(file), 0);
+    EXPECT_THAT(Captions(viewer), ElementsAre("Info a", "Info b", "Info c", "Info b"));
+    EXPECT_EQ(Bar(viewer).SelectedTab(), c.Selected);
+    EXPECT_TRUE(Toolkit.IsVisible(viewer.PageList().Page(c.Selected))) << "the page goes with the tab";
+    viewer.Free();
+  }
+}
+
+TEST_F(ViewerWin, OnlyMouseChoicesEnterTheHistoryMostRecentFirstWithoutDuplicates) {
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("three.zqtf", {{'I', "a"}, {'I', "b"}, {'I', "c"}})), 0);
+  ui::TzorHeadlessTabBar& bar = Bar(viewer);
+
+  bar.SelectTabWithKeyboard(1);
+  bar.SelectTab(2);
+  EXPECT_THAT(viewer.TabBar().MouseSelectHistory(), IsEmpty()) << "keyboard and program choices";
+  EXPECT_EQ(bar.SelectedTab(), 2);
+
+  bar.ClickTab(1);
+  bar.ClickTab(0);
+  bar.ClickTab(1);
+  EXPECT_THAT(viewer.TabBar().MouseSelectHistory(), ElementsAre("Info b", "Info a"));
+  EXPECT_EQ(bar.SelectedTab(), 1);
+  EXPECT_EQ(Toolkit.IsVisible(viewer.PageList().Page(1)), true);
+  EXPECT_EQ(Toolkit.IsVisible(viewer.PageList().Page(0)), false);
+
+  bar.SelectTabWithKeyboard(2);
+  EXPECT_THAT(viewer.TabBar().MouseSelectHistory(), ElementsAre("Info b", "Info a"));
+}
+
+TEST_F(ViewerWin, TheHistoryIsCopiedIntoNewWindowsAndBackFromClosingOnes) {
+  const std::string first = File("first.zqtf", {{'I', "a"}, {'I', "b"}});
+  const std::string second = File("second.zqtf", {{'I', "x"}, {'I', "b"}});
+
+  TzorVixViewerWin& chooser = NewViewer();
+  ASSERT_EQ(chooser.LoadFromFile(first), 0);
+  Bar(chooser).ClickTab(1);
+  EXPECT_THAT(*SharedMouseSelectHistory(), IsEmpty()) << "shared only when the window closes";
+
+  TzorVixViewerWin& early = NewViewer();
+  EXPECT_THAT(early.TabBar().MouseSelectHistory(), IsEmpty());
+  chooser.Free();
+  EXPECT_THAT(*SharedMouseSelectHistory(), ElementsAre("Info b"));
+
+  TzorVixViewerWin& later = NewViewer();
+  ASSERT_EQ(later.LoadFromFile(second), 0);
+  EXPECT_EQ(Bar(later).SelectedTab(), 1);
+
+  // The last window closed decides what the next one starts with.
+  later.Free();
+  early.Free();
+  EXPECT_THAT(*SharedMouseSelectHistory(), IsEmpty());
+}
+
+// ---- the window and its root ----
+
+TEST_F(ViewerWin, TheFocusGoesToThePageList) {
+  TzorVixViewerWin& viewer = NewViewer();
+  Toolkit.SetFocus(viewer.Handle());
+  EXPECT_EQ(Toolkit.FocusedWindow(), viewer.PageList().Handle());
+}
+
+TEST_F(ViewerWin, F11InTheBrowserTogglesTheHostWindowUnlessAPopupMenuIsOpen) {
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("one.zqtf", {{'I', "a"}})), 0);
+  const TzorWindowHandle browser = Browser(viewer, 0)->Handle();
+
+  Toolkit.PostKey(browser, ui::TzorMessageKind::mkKeyDown, ui::kKeyF11);
+  EXPECT_TRUE(Toolkit.IsMaximized(Host));
+  const TzorWindowHandle menu = Toolkit.OpenPopupMenu();
+  Toolkit.PostKey(browser, ui::TzorMessageKind::mkKeyDown, ui::kKeyF11);
+  EXPECT_TRUE(Toolkit.IsMaximized(Host));
+  Toolkit.DestroyWindow(menu);
+  Toolkit.PostKey(browser, ui::TzorMessageKind::mkKeyDown, ui::kKeyF11);
+  EXPECT_FALSE(Toolkit.IsMaximized(Host));
+}
+
+TEST_F(ViewerWin, ReportPicturesStayUntilTheLastWindowCloses) {
+  const std::string file = File("thumb.zqtf", {{'T', test::TinyBitmap()}});
+  TzorVixViewerWin& first = NewViewer();
+  TzorVixViewerWin& second = NewViewer();
+  ASSERT_EQ(first.LoadFromFile(file), 0);
+  ASSERT_EQ(second.LoadFromFile(file), 0);
+  EXPECT_THAT(Temp.Files(), ElementsAre("zorMetaTempFile0000.bmp", "zorMetaTempFile0001.bmp"));
+  first.Free();
+  EXPECT_EQ(Temp.Files().size(), 2u);
+  second.Free();
+  EXPECT_THAT(Temp.Files(), IsEmpty());
+  EXPECT_EQ(RegisteredTempFileCount(), 0u);
+}
+
+TEST_F(ViewerWin, ClosingAWindowTakesEveryWindowOfItWithIt) {
+  const size_t before = Toolkit.WindowCount();
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("two.zqtf", {{'I', "a"}, {'I', "b"}})), 0);
+  EXPECT_GT(Toolkit.WindowCount(), before + 4);
+  viewer.Free();
+  EXPECT_EQ(Toolkit.WindowCount(), before);
+}
+
+TEST_F(ViewerWin, TheRootCreatesViewersAndAnswersFromTheRegistry) {
+  EXPECT_EQ(Root->GetDetectString(0), BuildRegistryDetectString());
+  EXPECT_EQ(Root->GetDetectString(0),
+            "([0]=\"Z\"&[1]=\"Q\"&[2]=\"T\"&[3]=\"F\")|([0]=\"Z\"&[1]=\"Q\"&[2]=\"R\"&[3]=\"F\")");
+  EXPECT_NE(dynamic_cast<TzorVixViewerWin*>(Root->CreateLister(Host)), nullptr);
+}
+
+}  // namespace
+}  // namespace zor
