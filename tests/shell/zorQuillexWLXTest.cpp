@@ -130,11 +130,16 @@ struct TzorHost {
     const std::u16string name = Utf16(AFileName);
     return ListLoadNextW(AParent, AWindow, name.c_str(), AFlags);
   }
+  // The text the host receives; the rest of the buffer must be zeros, and nothing past it touched.
   std::string DetectString(int AMaxLen) {
     std::vector<char> buffer(static_cast<size_t>(AMaxLen) + 1, '#');
     ListGetDetectString(buffer.data(), AMaxLen);
     EXPECT_EQ(buffer.back(), '#') << "nothing is written past maxlen";
-    return buffer.data();
+    const auto end = buffer.end() - 1;
+    const auto zero = std::find(buffer.begin(), end, '\0');
+    EXPECT_NE(zero, end) << "the text is terminated";
+    EXPECT_TRUE(std::all_of(zero, end, [](char c) { return c == '\0'; })) << "the rest is zero-filled";
+    return std::string(buffer.begin(), zero);
   }
   std::vector<std::string> Captions(TzorHostHandle AWindow) {
     std::vector<std::string> captions;
@@ -261,12 +266,9 @@ TEST_F(HostPlugin, TheDetectStringLosesWholeClausesUntilItFitsTheBuffer) {
 }
 
 TEST_F(HostPlugin, TheDetectStringBufferIsZeroFilledWhatever) {
-  std::vector<char> buffer(64, '#');
-  Host->ListGetDetectString(buffer.data(), 64);
-  const std::string text = buffer.data();
-  EXPECT_EQ(text, "[0]=\"Z\"&[1]=\"Q\"&[2]=\"T\"&[3]=\"F\"|MULTIMEDIA") << "one class: its clause bare";
-  EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<long>(text.size()), buffer.end(),
-                          [](char c) { return c == 0; }));
+  EXPECT_EQ(Host->DetectString(64), "[0]=\"Z\"&[1]=\"Q\"&[2]=\"T\"&[3]=\"F\"|MULTIMEDIA")
+      << "one class: its clause bare";
+  EXPECT_EQ(Host->DetectString(1), "");
 
   for (int maxLen : {0, -1}) {
     std::vector<char> untouched(8, '#');
@@ -515,8 +517,9 @@ TEST_F(ProductPlugin, TheDetectStringIsItsRegistrysCutAtClauses) {
     if (full.size() <= static_cast<size_t>(maxLen - 1)) {
       EXPECT_EQ(text, full);
     } else {
-      // Cut right before a "|", and no longer cut would fit.
-      EXPECT_EQ(full[text.size()], '|');
+      // Cut right before a "|" (or to nothing when even the first clause is too long), and no
+      // longer cut would fit.
+      if (!text.empty()) EXPECT_EQ(full[text.size()], '|');
       const size_t longer = full.find('|', text.size() + 1);
       EXPECT_GT(longer == std::string::npos ? full.size() : longer, static_cast<size_t>(maxLen - 1));
     }
