@@ -18,7 +18,9 @@ quillex="$root/build/test/src/quillex"
 corpus="$root/../shared/corpus/public"
 file1="$root/samples/zorQuillex-sample.jpg"
 file2="$file1"
-[ -f "$corpus/ExifTool.jpg" ] && file2="$corpus/ExifTool.jpg"
+pictures2=0
+# ExifTool.jpg's JFXX segment holds a thumbnail: its page writes a report picture.
+[ -f "$corpus/ExifTool.jpg" ] && file2="$corpus/ExifTool.jpg" && pictures2=1
 damaged=()
 head -c 700 "$file2" > "$out/truncated.jpg" && damaged+=("$out/truncated.jpg")
 { printf '\xFF\xD8\xFF\xE1\x00\x02'; head -c 4096 /dev/urandom; } > "$out/garbage.jpg" && damaged+=("$out/garbage.jpg")
@@ -36,7 +38,7 @@ for arch in i686 x86_64; do
   host="$out/zorWineHost-$arch.exe"
   "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -o "$host" tests/wine/zorWineHost.cpp -lcomctl32 -lgdi32
   args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
-    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")")
+    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2")
   for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
   echo "== Wine host test, $arch: $plugin"
   if ! timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" wine "$host" "${args[@]}"; then status=1; fi

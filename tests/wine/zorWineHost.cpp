@@ -3,8 +3,9 @@
 // messages. Runs under Wine in the tests; every check prints one line and the exit code is the
 // number of failed checks.
 //
-// Usage: zorWineHost PLUGIN SCREENSHOT.bmp FILE1 CAPTIONS1 FILE2 CAPTIONS2 [DAMAGED...]
-//   CAPTIONSn: the tab captions FILEn must show, joined with '|' (as quillex --list gives them).
+// Usage: zorWineHost PLUGIN SCREENSHOT.bmp FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]
+//   CAPTIONSn: the tab captions FILEn must show, joined with '|' (as quillex --list gives them);
+//   PICTURES2: 1 when FILE2's pages show pictures (written as report files), else 0.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -199,13 +200,14 @@ T Export(HMODULE AModule, const char* AName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 7) {
-    std::fprintf(stderr, "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 [DAMAGED...]\n");
+  if (argc < 8) {
+    std::fprintf(stderr, "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]\n");
     return 100;
   }
   const std::string pluginPath = argv[1], screenshot = argv[2];
   const std::string file1 = argv[3], captions1 = argv[4], file2 = argv[5], captions2 = argv[6];
-  std::vector<std::string> damaged(argv + 7, argv + argc);
+  const bool pictures2 = std::string(argv[7]) == "1";
+  std::vector<std::string> damaged(argv + 8, argv + argc);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
   static volatile LONG messageBoxSeen = 0;
@@ -237,8 +239,9 @@ int main(int argc, char** argv) {
   std::memset(detect, 'x', sizeof(detect));
   p.GetDetectString(detect, 341);
   const std::string full = detect;
+  // JPEG is the first file class, in parentheses when others follow.
   Check(full.size() <= 340 && full.size() > 11 && full.compare(full.size() - 11, 11, "|MULTIMEDIA") == 0 &&
-            full.rfind("([0]=255&[1]=216&[2]=255)", 0) == 0,
+            (full.rfind("([0]=255&[1]=216&[2]=255)|", 0) == 0 || full == "[0]=255&[1]=216&[2]=255|MULTIMEDIA"),
         "detect string: " + full);
   std::memset(detect, 'x', sizeof(detect));
   p.GetDetectString(detect, 30);
@@ -251,12 +254,12 @@ int main(int argc, char** argv) {
   Check(window != nullptr && GetParent(window) == lister, "ListLoadW gives a child window of the host's");
   Pump(300);
   Check(TabCaptions(window) == captions1, "tabs of the first file: " + TabCaptions(window));
-  const int reportFiles = CountReportFiles();
-  Check(reportFiles >= reportFilesBefore, "report pictures written: " + std::to_string(reportFiles - reportFilesBefore));
   SaveScreenshot(lister, screenshot);
 
   Check(p.LoadNextW(lister, window, Widen(file2).data(), 0) == 0, "ListLoadNextW shows a second file");
   Check(TabCaptions(window) == captions2, "tabs of the second file: " + TabCaptions(window));
+  const int written = CountReportFiles() - reportFilesBefore;
+  Check(pictures2 ? written > 0 : written >= 0, "report pictures written: " + std::to_string(written));
   Check(p.LoadNextW(lister, reinterpret_cast<HWND>(0x1234), Widen(file2).data(), 0) == 1,
         "ListLoadNextW with a window that is not the plug-in's gives 1");
 
