@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all through
 # CTest, then fuzzes the loaders for a bounded time.
-# Usage: ./test.sh            (ZOR_FUZZ_SECONDS=0 skips fuzzing)
+# Usage: ./test.sh            (ZOR_FUZZ_SECONDS=0 skips fuzzing, ZOR_WINE=0 the Wine test)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +15,11 @@ jobs=$(nproc)
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
+
+# The Windows plug-ins, under Wine (ZOR_WINE=0 skips it).
+if [ "${ZOR_WINE:-1}" != 0 ]; then
+  tests/wine/run-wine-test.sh
+fi
 
 if [ "${ZOR_FUZZ_SECONDS:-60}" != 0 ] && command -v clang++ >/dev/null; then
   scripts/fuzz.sh "${ZOR_FUZZ_SECONDS:-60}"

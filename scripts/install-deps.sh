@@ -9,13 +9,22 @@ case "$kind" in
   test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
   bench) packages+=(libbenchmark-dev) ;;
   windows) packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev) ;;
+  wine)
+    # 32-bit Windows programs need the i386 side of Wine.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      [ "$(id -u)" -eq 0 ] && dpkg --add-architecture i386 || sudo dpkg --add-architecture i386
+      force_update=1
+    fi
+    packages=(wine wine32:i386 wine64 xvfb xauth python3) ;;
 esac
 
+force_update=${force_update:-0}
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$force_update" = 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && missing=(wine)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows plug-ins under Wine: builds both, builds a host program per bitness, and lets it drive
+# each plug-in as the file manager would, on the shipped sample and the public corpus. Wine runs
+# without its HTML engine, so the pages cannot render; the tabs must work all the same. Leaves a
+# screenshot of each viewer in build/wine/ for a person to look at.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+scripts/install-deps.sh wine
+scripts/build-win.sh
+
+out="$root/build/wine"
+mkdir -p "$out"
+quillex="$root/build/test/src/quillex"
+[ -x "$quillex" ] || { cmake --preset test >/dev/null && cmake --build build/test --target quillex >/dev/null; }
+
+corpus="$root/../shared/corpus/public"
+file1="$root/samples/zorQuillex-sample.jpg"
+file2="$file1"
+pictures2=0
+# ExifTool.jpg's JFXX segment holds a thumbnail: its page writes a report picture.
+[ -f "$corpus/ExifTool.jpg" ] && file2="$corpus/ExifTool.jpg" && pictures2=1
+damaged=()
+head -c 700 "$file2" > "$out/truncated.jpg" && damaged+=("$out/truncated.jpg")
+{ printf '\xFF\xD8\xFF\xE1\x00\x02'; head -c 4096 /dev/urandom; } > "$out/garbage.jpg" && damaged+=("$out/garbage.jpg")
+[ -f "$corpus/InDesign.indd" ] && damaged+=("$corpus/InDesign.indd")
+
+captions() { "$quillex" --list "$1" | paste -sd '|' -; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+export WINEPREFIX="$out/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+[ -d "$WINEPREFIX" ] || xvfb-run -a wineboot --init >/dev/null 2>&1 || true
+
+status=0
+for arch in i686 x86_64; do
+  case "$arch" in i686) plugin=build/win32/src/zorQuillexWLX.wlx ;; x86_64) plugin=build/win64/src/zorQuillexWLX.wlx64 ;; esac
+  host="$out/zorWineHost-$arch.exe"
+  "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -o "$host" tests/wine/zorWineHost.cpp -lcomctl32 -lgdi32
+  args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
+    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2")
+  for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
+  echo "== Wine host test, $arch: $plugin"
+  if ! timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" wine "$host" "${args[@]}"; then status=1; fi
+  python3 tests/wine/bmp-to-png.py "$out/viewer-$arch.bmp" "$out/viewer-$arch.png" || true
+done
+exit $status
