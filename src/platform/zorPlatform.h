@@ -35,6 +35,11 @@ unsigned AnsiCodePage();
 // Encodes UTF-8 text into the system's 8-bit code page; characters it cannot hold become '?'.
 std::string Utf8ToAnsi(std::string_view AText);
 
+// A file time (100-nanosecond intervals since 1601-01-01 UTC) as local time in the locale's short
+// date followed by its long time; the time is left out at exactly midnight. False when the time
+// cannot be converted.
+bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText);
+
 // System colours, as 0x00RRGGBB.
 enum class TzorSysColor { scWindow, scWindowText, scButtonFace, scGrayText };
 uint32_t SysColorRgb(TzorSysColor AColor);

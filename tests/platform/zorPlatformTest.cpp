@@ -17,6 +17,18 @@ TEST(Platform, AnsiDecodingUsesWindows1252ByDefault) {
   EXPECT_EQ(CodePageToUtf8(65001, "\xE2\x82\xAC"), "\xE2\x82\xAC");
 }
 
+TEST(Platform, FileTimesBecomeLocalDateAndTime) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::string text;
+  // 2001-02-03 04:05:06 UTC; the C locale writes %x as mm/dd/yy and %X as hh:mm:ss.
+  ASSERT_TRUE(FileTimeToLocalText(126256467060000000ull, text));
+  EXPECT_EQ(text, "02/03/01 04:05:06");
+  ASSERT_TRUE(FileTimeToLocalText(126256320000000000ull, text));
+  EXPECT_EQ(text, "02/03/01") << "midnight shows the date alone";
+  EXPECT_FALSE(FileTimeToLocalText(1, text)) << "before what the system can convert";
+}
+
 TEST(Platform, TempFolderEndsWithTheSeparator) {
   std::string folder = TempFolder();
   ASSERT_FALSE(folder.empty());

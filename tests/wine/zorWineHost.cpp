@@ -201,7 +201,9 @@ T Export(HMODULE AModule, const char* AName) {
 
 int main(int argc, char** argv) {
   if (argc < 8) {
-    std::fprintf(stderr, "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]\n");
+    std::fprintf(
+        stderr,
+        "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]\n");
     return 100;
   }
   const std::string pluginPath = argv[1], screenshot = argv[2];
@@ -224,7 +226,8 @@ int main(int argc, char** argv) {
   p.CloseWindow = Export<ListCloseWindowProc>(p.Module, "ListCloseWindow");
   p.GetDetectString = Export<ListGetDetectStringProc>(p.Module, "ListGetDetectString");
   p.SetDefaultParams = Export<ListSetDefaultParamsProc>(p.Module, "ListSetDefaultParams");
-  Check(p.Load && p.LoadW && p.LoadNext && p.LoadNextW && p.CloseWindow && p.GetDetectString && p.SetDefaultParams,
+  Check(p.Load && p.LoadW && p.LoadNext && p.LoadNextW && p.CloseWindow && p.GetDetectString &&
+            p.SetDefaultParams,
         "the seven entry points are exported under their plain names");
   if (GFailures) return GFailures;
 
@@ -240,12 +243,14 @@ int main(int argc, char** argv) {
   p.GetDetectString(detect, 341);
   const std::string full = detect;
   // JPEG is the first file class, in parentheses when others follow.
-  Check(full.size() <= 340 && full.size() > 11 && full.compare(full.size() - 11, 11, "|MULTIMEDIA") == 0 &&
-            (full.rfind("([0]=255&[1]=216&[2]=255)|", 0) == 0 || full == "[0]=255&[1]=216&[2]=255|MULTIMEDIA"),
-        "detect string: " + full);
+  Check(
+      full.size() <= 340 && full.size() > 11 && full.compare(full.size() - 11, 11, "|MULTIMEDIA") == 0 &&
+          (full.rfind("([0]=255&[1]=216&[2]=255)|", 0) == 0 || full == "[0]=255&[1]=216&[2]=255|MULTIMEDIA"),
+      "detect string: " + full);
   std::memset(detect, 'x', sizeof(detect));
   p.GetDetectString(detect, 30);
-  Check(std::strlen(detect) <= 29 && detect[29] == 0, "detect string cut to a buffer of 30: " + std::string(detect));
+  Check(std::strlen(detect) <= 29 && detect[29] == 0,
+        "detect string cut to a buffer of 30: " + std::string(detect));
 
   HWND lister = CreateHostWindow(L"TLister", nullptr, WS_OVERLAPPEDWINDOW);
   const int reportFilesBefore = CountReportFiles();

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +230,22 @@ std::string Utf8ToAnsi(std::string_view AText) {
     out += mapped;
   }
   return out;
+}
+
+bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText) {
+  constexpr uint64_t kUnixEpoch = 116444736000000000ull;  // 1970-01-01 in file-time units
+  if (AFileTime < kUnixEpoch) return false;
+  const time_t seconds = static_cast<time_t>((AFileTime - kUnixEpoch) / 10000000ull);
+  struct tm local;
+  if (!localtime_r(&seconds, &local)) return false;
+  char date[128], time[128];
+  if (!strftime(date, sizeof(date), "%x", &local)) return false;
+  AText = date;
+  if (local.tm_hour != 0 || local.tm_min != 0 || local.tm_sec != 0) {
+    if (!strftime(time, sizeof(time), "%X", &local)) return false;
+    AText += std::string(" ") + time;
+  }
+  return true;
 }
 
 uint32_t SysColorRgb(TzorSysColor AColor) {

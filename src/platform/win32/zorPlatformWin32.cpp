@@ -143,6 +143,20 @@ std::string Utf8ToAnsi(std::string_view AText) {
   return WideToCodePage(AnsiCodePage(), Utf8ToWide(AText));
 }
 
+bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText) {
+  FILETIME utc{static_cast<DWORD>(AFileTime), static_cast<DWORD>(AFileTime >> 32)}, local;
+  SYSTEMTIME time;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return false;
+  wchar_t date[128], clock[128];
+  if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128)) return false;
+  AText = WideToUtf8(date);
+  if (time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0) {
+    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, 128)) return false;
+    AText += " " + WideToUtf8(clock);
+  }
+  return true;
+}
+
 uint32_t SysColorRgb(TzorSysColor AColor) {
   int index = COLOR_WINDOW;
   switch (AColor) {

@@ -114,8 +114,8 @@ class TzorWin32Browser final : public TzorBrowser {
     RegisterHostClass();
     RECT rc{};
     GetClientRect(APage, &rc);
-    FHost = CreateWindowExW(0, kWin32BrowserHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rc.right,
-                            rc.bottom, APage, nullptr, TzorWin32Toolkit::Instance(), nullptr);
+    FHost = CreateWindowExW(0, kWin32BrowserHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                            rc.right, rc.bottom, APage, nullptr, TzorWin32Toolkit::Instance(), nullptr);
     if (!FHost) throw EzorToolkitError("Cannot create the browser window");
     SetWindowLongPtrW(FHost, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (!GEngineUnavailable) Embed();
@@ -267,8 +267,12 @@ class TzorWin32Browser final : public TzorBrowser {
 
 }  // namespace
 
-std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage) { return std::make_unique<TzorWin32Browser>(APage); }
+std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage) {
+  return std::make_unique<TzorWin32Browser>(APage);
+}
 
-void UnregisterWin32BrowserClass() { UnregisterClassW(kWin32BrowserHostClass, TzorWin32Toolkit::Instance()); }
+void UnregisterWin32BrowserClass() {
+  UnregisterClassW(kWin32BrowserHostClass, TzorWin32Toolkit::Instance());
+}
 
 }  // namespace zor::ui

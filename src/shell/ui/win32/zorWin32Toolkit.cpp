@@ -18,9 +18,11 @@ std::wstring Utf8ToWide(std::string_view AText) {
 
 std::string WideToUtf8(std::wstring_view AText) {
   if (AText.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), out.data(), n, nullptr,
+                      nullptr);
   return out;
 }
 
@@ -52,10 +54,14 @@ TzorMessageHook GMessageHook = nullptr;
 
 TzorMessageKind KindOf(UINT AMessage) {
   switch (AMessage) {
-    case WM_KEYDOWN: return TzorMessageKind::mkKeyDown;
-    case WM_KEYUP: return TzorMessageKind::mkKeyUp;
-    case WM_CHAR: return TzorMessageKind::mkChar;
-    default: return TzorMessageKind::mkOther;
+    case WM_KEYDOWN:
+      return TzorMessageKind::mkKeyDown;
+    case WM_KEYUP:
+      return TzorMessageKind::mkKeyUp;
+    case WM_CHAR:
+      return TzorMessageKind::mkChar;
+    default:
+      return TzorMessageKind::mkOther;
   }
 }
 
@@ -85,8 +91,8 @@ void LayoutForm(HWND AForm);
 class TzorWin32PageList final : public TzorPageList {
  public:
   explicit TzorWin32PageList(HWND AParent) {
-    FHandle = CreateWindowExW(0, kWin32PageListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                              AParent, nullptr, TzorWin32Toolkit::Instance(), nullptr);
+    FHandle = CreateWindowExW(0, kWin32PageListClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                              0, AParent, nullptr, TzorWin32Toolkit::Instance(), nullptr);
     if (!FHandle) throw EzorToolkitError("Cannot create the page list");
     if (auto* data = DataOf(AParent)) data->PageList = this;
     LayoutForm(AParent);
@@ -108,8 +114,8 @@ class TzorWin32PageList final : public TzorPageList {
     AIndex = std::clamp(AIndex, 0, PageCount());
     RECT rc;
     GetClientRect(FHandle, &rc);
-    HWND page = CreateWindowExW(0, kWin32PageClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right, rc.bottom,
-                                FHandle, nullptr, TzorWin32Toolkit::Instance(), nullptr);
+    HWND page = CreateWindowExW(0, kWin32PageClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, rc.right,
+                                rc.bottom, FHandle, nullptr, TzorWin32Toolkit::Instance(), nullptr);
     if (!page) throw EzorToolkitError("Cannot create a page");
     SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TzorWin32WindowData));
     FPages.insert(FPages.begin() + AIndex, page);
@@ -143,8 +149,9 @@ class TzorWin32PageList final : public TzorPageList {
 class TzorWin32TabBar final : public TzorTabBar {
  public:
   TzorWin32TabBar(HWND AParent, TzorTabBarListener& AListener, HFONT AFont) : FListener(AListener) {
-    FHandle = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_TABS | TCS_FOCUSNEVER,
-                              0, 0, 0, 0, AParent, nullptr, TzorWin32Toolkit::Instance(), nullptr);
+    FHandle = CreateWindowExW(0, WC_TABCONTROLW, L"",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_TABS | TCS_FOCUSNEVER, 0, 0, 0, 0,
+                              AParent, nullptr, TzorWin32Toolkit::Instance(), nullptr);
     if (!FHandle) throw EzorToolkitError("Cannot create the tab bar");
     if (AFont) ::SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(AFont), FALSE);
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -251,7 +258,8 @@ class TzorWin32TabBar final : public TzorTabBar {
       TCHITTESTINFO hit{};
       hit.pt.x = static_cast<short>(LOWORD(ALParam));
       hit.pt.y = static_cast<short>(HIWORD(ALParam));
-      const int index = static_cast<int>(::SendMessageW(AWindow, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      const int index =
+          static_cast<int>(::SendMessageW(AWindow, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
       try {
         self->FListener.TabBarMouseDown([self, index] { self->TrySelect(index); });
       } catch (...) {
@@ -412,13 +420,14 @@ TzorWin32Toolkit::~TzorWin32Toolkit() {
   if (FOleInitialized) OleUninitialize();
 }
 
-TzorWindowHandle TzorWin32Toolkit::CreateChildWindow(TzorWindowHandle AParent, TzorWindowListener& AListener) {
+TzorWindowHandle TzorWin32Toolkit::CreateChildWindow(TzorWindowHandle AParent,
+                                                     TzorWindowListener& AListener) {
   HWND parent = ToHwnd(AParent);
   if (!parent || !IsWindow(parent)) throw EzorToolkitError("No parent window");
   RECT rc{};
   GetClientRect(parent, &rc);
-  HWND window = CreateWindowExW(0, kWin32FormClass, L"", WS_CHILD | WS_MAXIMIZE, 0, 0, rc.right, rc.bottom, parent,
-                                nullptr, Instance(), nullptr);
+  HWND window = CreateWindowExW(0, kWin32FormClass, L"", WS_CHILD | WS_MAXIMIZE, 0, 0, rc.right, rc.bottom,
+                                parent, nullptr, Instance(), nullptr);
   if (!window) throw EzorToolkitError("Cannot create the viewer window");
   auto* data = new TzorWin32WindowData;
   data->Listener = &AListener;
@@ -430,7 +439,9 @@ void TzorWin32Toolkit::DestroyWindow(TzorWindowHandle AWindow) {
   if (IsWindow(ToHwnd(AWindow))) ::DestroyWindow(ToHwnd(AWindow));
 }
 
-void TzorWin32Toolkit::ShowWindow(TzorWindowHandle AWindow) { ::ShowWindow(ToHwnd(AWindow), SW_SHOW); }
+void TzorWin32Toolkit::ShowWindow(TzorWindowHandle AWindow) {
+  ::ShowWindow(ToHwnd(AWindow), SW_SHOW);
+}
 
 TzorWindowHandle TzorWin32Toolkit::ParentWindow(TzorWindowHandle AWindow) const {
   HWND window = ToHwnd(AWindow);
@@ -449,13 +460,17 @@ TzorWindowHandle TzorWin32Toolkit::FirstChildWindow(TzorWindowHandle AWindow) co
   return ToHandle(GetWindow(ToHwnd(AWindow), GW_CHILD));
 }
 
-void TzorWin32Toolkit::SetFocus(TzorWindowHandle AWindow) { ::SetFocus(ToHwnd(AWindow)); }
+void TzorWin32Toolkit::SetFocus(TzorWindowHandle AWindow) {
+  ::SetFocus(ToHwnd(AWindow));
+}
 
 bool TzorWin32Toolkit::HasMaximizeBox(TzorWindowHandle AWindow) const {
   return (GetWindowLongW(ToHwnd(AWindow), GWL_STYLE) & WS_MAXIMIZEBOX) != 0;
 }
 
-bool TzorWin32Toolkit::IsMaximized(TzorWindowHandle AWindow) const { return IsZoomed(ToHwnd(AWindow)) != 0; }
+bool TzorWin32Toolkit::IsMaximized(TzorWindowHandle AWindow) const {
+  return IsZoomed(ToHwnd(AWindow)) != 0;
+}
 
 void TzorWin32Toolkit::SetMaximized(TzorWindowHandle AWindow, bool AMaximized) {
   ::ShowWindow(ToHwnd(AWindow), AMaximized ? SW_MAXIMIZE : SW_RESTORE);
@@ -490,7 +505,8 @@ std::unique_ptr<TzorPageList> TzorWin32Toolkit::CreatePageList(TzorWindowHandle 
   return std::make_unique<TzorWin32PageList>(ToHwnd(AParent));
 }
 
-std::unique_ptr<TzorTabBar> TzorWin32Toolkit::CreateTabBar(TzorWindowHandle AParent, TzorTabBarListener& AListener) {
+std::unique_ptr<TzorTabBar> TzorWin32Toolkit::CreateTabBar(TzorWindowHandle AParent,
+                                                           TzorTabBarListener& AListener) {
   return std::make_unique<TzorWin32TabBar>(ToHwnd(AParent), AListener, FFont);
 }
 
@@ -507,6 +523,8 @@ TzorBrowser* TzorWin32Toolkit::FindBrowser(TzorWindowHandle APage) const {
   return data ? data->Browser.get() : nullptr;
 }
 
-std::unique_ptr<TzorToolkit> CreatePlatformToolkit() { return std::make_unique<TzorWin32Toolkit>(); }
+std::unique_ptr<TzorToolkit> CreatePlatformToolkit() {
+  return std::make_unique<TzorWin32Toolkit>();
+}
 
 }  // namespace zor::ui

@@ -19,8 +19,12 @@ namespace zor::ui {
 std::wstring Utf8ToWide(std::string_view AText);
 std::string WideToUtf8(std::wstring_view AText);
 
-inline HWND ToHwnd(TzorWindowHandle AHandle) { return reinterpret_cast<HWND>(AHandle); }
-inline TzorWindowHandle ToHandle(HWND AWindow) { return reinterpret_cast<TzorWindowHandle>(AWindow); }
+inline HWND ToHwnd(TzorWindowHandle AHandle) {
+  return reinterpret_cast<HWND>(AHandle);
+}
+inline TzorWindowHandle ToHandle(HWND AWindow) {
+  return reinterpret_cast<TzorWindowHandle>(AWindow);
+}
 
 // A browser that shows pages through the system's web browser control, or, where the control
 // cannot be had (no HTML engine), keeps the page and shows nothing: the tabs work all the same.
