@@ -109,6 +109,27 @@ std::string TabCaptions(HWND AWindow) {
   return captions;
 }
 
+struct TzorChildSearch {
+  const wchar_t* ClassName;
+  HWND Found;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND AWindow, LPARAM AData) {
+  auto* search = reinterpret_cast<TzorChildSearch*>(AData);
+  wchar_t name[64];
+  if (GetClassNameW(AWindow, name, 64) && lstrcmpW(name, search->ClassName) == 0) {
+    search->Found = AWindow;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindChild(HWND AWindow, const wchar_t* AClassName) {
+  TzorChildSearch search{AClassName, nullptr};
+  EnumChildWindows(AWindow, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 int CountChildren(HWND AWindow) {
   int count = 0;
   for (HWND child = GetWindow(AWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
@@ -274,6 +295,17 @@ int main(int argc, char** argv) {
   Check(IsZoomed(lister) != 0, "F11 maximizes the host's viewer window");
   SendMessageW(window, WM_KEYDOWN, VK_F11, 0);
   Check(IsZoomed(lister) == 0, "F11 again restores it");
+
+  // A key pressed in the browser reaches the viewer window through the plug-in's message hook, as
+  // the message loop takes it from the queue: F11 there works as in the viewer itself.
+  HWND browser = FindChild(window, L"TzorQuillexBrowser");
+  Check(browser != nullptr, "each page holds a browser window");
+  if (browser) {
+    PostMessageW(browser, WM_KEYDOWN, VK_F11, 0);
+    Pump(200);
+    Check(IsZoomed(lister) != 0, "F11 pressed in the browser reaches the viewer window");
+    ShowWindow(lister, SW_RESTORE);
+  }
 
   // Quick view: the viewer lives in the file manager's main window, where F11 does nothing.
   HWND main = CreateHostWindow(L"TTOTAL_CMD", nullptr, WS_OVERLAPPEDWINDOW);
