@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/zorPlatform.h"
+#include "platform/win32/zorPlatformWin32.h"
 
 namespace zor::platform {
 
@@ -14,14 +15,6 @@ namespace {
 
 // 0 means "whatever the system's ANSI code page is".
 unsigned GAnsiCodePageOverride = 0;
-
-std::wstring Utf8ToWide(std::string_view AText) {
-  if (AText.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), wide.data(), n);
-  return wide;
-}
 
 std::string WideToCodePage(unsigned ACodePage, std::wstring_view AText) {
   if (AText.empty()) return {};
@@ -31,10 +24,6 @@ std::string WideToCodePage(unsigned ACodePage, std::wstring_view AText) {
   WideCharToMultiByte(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), out.data(), n, nullptr,
                       nullptr);
   return out;
-}
-
-std::string WideToUtf8(std::wstring_view AText) {
-  return WideToCodePage(CP_UTF8, AText);
 }
 
 std::string SystemMessage(DWORD AError) {
@@ -95,6 +84,18 @@ class TzorWin32NewFile final : public TzorNewFile {
 };
 
 }  // namespace
+
+std::wstring Utf8ToWide(std::string_view AText) {
+  if (AText.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), wide.data(), n);
+  return wide;
+}
+
+std::string WideToUtf8(std::wstring_view AText) {
+  return WideToCodePage(CP_UTF8, AText);
+}
 
 std::string TempFolder() {
   wchar_t buffer[MAX_PATH + 2];

@@ -8,24 +8,6 @@
 
 namespace zor::ui {
 
-std::wstring Utf8ToWide(std::string_view AText) {
-  if (AText.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), wide.data(), n);
-  return wide;
-}
-
-std::string WideToUtf8(std::wstring_view AText) {
-  if (AText.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
 namespace {
 
 // What the toolkit keeps per window it made, reachable from the window procedures.

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/zorPlatformWin32.h"
 #include "shell/ui/zorToolkit.h"
 
 namespace zor::ui {
 
-std::wstring Utf8ToWide(std::string_view AText);
-std::string WideToUtf8(std::wstring_view AText);
+using platform::Utf8ToWide;
+using platform::WideToUtf8;
 
 inline HWND ToHwnd(TzorWindowHandle AHandle) {
   return reinterpret_cast<HWND>(AHandle);
