@@ -1,5 +1,6 @@
 #include "startup/zorStartup.h"
 
+#include "exif/zorExifClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
 
@@ -14,12 +15,14 @@ void InitializeQuillex() {
   GInitialized = true;
   // File classes first, then each format's own registries, in the order of the formats' layers.
   // Format modules add their Register...Classes() calls here as they arrive.
+  RegisterExifClasses();
 }
 
 void FinalizeQuillex() {
   if (!GInitialized) return;
   GInitialized = false;
   ClearMetaFileClassRegistry();
+  UnregisterExifClasses();
   DeleteReportImages();
 }
 
