@@ -13,14 +13,10 @@
 
 namespace zor::test {
 
-// The entry-class registries are process-wide; the tests fill them once, as start-up does.
+// The entry-class registries are process-wide; the tests fill them as start-up does, once (again
+// after a test emptied them).
 inline void RegisterExifEntryClassesOnce() {
-  static const bool registered = [] {
-    ClearExifEntryClassRegistries();
-    RegisterExifEntryClasses();
-    return true;
-  }();
-  (void)registered;
+  if (!GetExifEntryClassList()) RegisterExifEntryClasses();
 }
 
 template <class TReader = TzorExifEx>

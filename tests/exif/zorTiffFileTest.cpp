@@ -1,0 +1,478 @@
+#include "exif/zorTiffFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <filesystem>
+
+#include "meta/zorMetaRegistry.h"
+#include "meta/zorQuillexDataSource.h"
+#include "startup/zorStartup.h"
+#include "zorExifTestSupport.h"
+#include "zorTiffBuilder.h"
+
+namespace zor {
+namespace {
+
+using test::FindRow;
+using test::LoadReader;
+using test::ReportLines;
+using test::ReportRows;
+using test::TiffBuilder;
+using ::testing::HasSubstr;
+
+// A picture that passes for a JPEG: start marker, a frame header with its size, end marker.
+std::vector<uint8_t> TinyJpeg() {
+  return {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 6, 0, 8, 3, 1, 0x22, 0, 0xFF, 0xD9};
+}
+
+TzorExifIFD* FirstIFD(TzorExifEx& AExif) {
+  return AExif.IFDCount() > 0 ? static_cast<TzorExifIFD*>(AExif.IFDs(0)) : nullptr;
+}
+
+std::vector<uint8_t> ThumbnailOf(TzorMetaObject* ANode) {
+  return ANode && ANode->HasThumbnail() ? ANode->ThumbnailStream()->Data() : std::vector<uint8_t>{};
+}
+
+// ---- JPEG thumbnails from the offset/length pair ----
+
+TEST(ExifThumbnail, JpegPointerPair) {
+  struct Case {
+    std::vector<uint8_t> Data;
+    int Length;  // -1: the data's own length
+    std::vector<uint8_t> Expected;
+  };
+  auto jpeg = TinyJpeg();
+  auto damaged = jpeg;
+  damaged[0] = 0x00;
+  auto broken = jpeg;
+  broken[2] = 0x00;
+  const Case cases[] = {
+      {jpeg, -1, jpeg},     {damaged, -1, jpeg},  // 00 D8 FF is repaired
+      {broken, -1, {}},                           // FF D8 00 is no JPEG
+      {jpeg, 0, jpeg},                            // 0: everything up to the end
+      {jpeg, 3, {}},                              // fewer than 4 bytes
+      {jpeg, 100000, jpeg},                       // a length beyond the end is cut there
+  };
+  for (const Case& c : cases) {
+    TiffBuilder b;
+    int ifd0 = b.Ifd(), ifd1 = b.Ifd();
+    int blob = b.Blob(c.Data);
+    b.Next(ifd0, ifd1).Short(ifd1, 0x0103, {6}).BlobOffset(ifd1, 0x0201, blob);
+    b.Long(ifd1, 0x0202, {static_cast<uint32_t>(c.Length < 0 ? c.Data.size() : c.Length)});
+    auto exif = LoadReader<TzorExifEx>(b.Build());
+    ASSERT_EQ(exif->IFDCount(), 2);
+    EXPECT_EQ(ThumbnailOf(exif->IFDs(1)), c.Expected) << c.Length;
+  }
+}
+
+TEST(ExifThumbnail, TheThumbnailRowShowsThePicture) {
+  test::ScratchFolder folder;
+  TiffBuilder b;
+  int ifd0 = b.Ifd(), ifd1 = b.Ifd();
+  int blob = b.Blob(TinyJpeg());
+  b.Next(ifd0, ifd1).BlobOffset(ifd1, 0x0201, blob).Long(ifd1, 0x0202, {17});
+  auto exif = LoadReader<TzorExifEx>(b.Build());
+  auto lines = ReportLines(*exif, folder.Path());
+  auto rows = ReportRows(lines);
+  const test::ReportRow* thumbnail = FindRow(rows, "Thumbnail");
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->Level, 1) << "one level below its directory";
+  EXPECT_THAT(test::JoinLines(lines), HasSubstr("width=\"8\" height=\"6\""));
+  EXPECT_EQ(folder.Files().size(), 1u);
+}
+
+TEST(ExifThumbnail, AZeroOffsetMeansNoneAndNothingElseIsTried) {
+  TiffBuilder b;
+  int ifd = b.Ifd();
+  int blob = b.Blob(TinyJpeg());
+  b.Long(ifd, 0x0201, {0}).Long(ifd, 0x0202, {17}).BlobOffset(ifd, 0x9286, blob);
+  EXPECT_FALSE(FirstIFD(*LoadReader<TzorExifEx>(b.Build()))->HasThumbnail());
+}
+
+TEST(ExifThumbnail, ALongUserCommentCanPointToAJpeg) {
+  TiffBuilder b;
+  int ifd = b.Ifd();
+  int other = b.Blob({1, 2, 3, 4});
+  int blob = b.Blob(TinyJpeg());
+  b.Short(ifd, 0x0103, {6}).BlobOffset(ifd, 0x9286, other).BlobOffset(ifd, 0x9286, blob);
+  b.Ascii(ifd, 0x9286, std::string("not\0", 4));
+  auto exif = LoadReader<TzorExifEx>(b.Build());
+  std::vector<uint8_t> thumbnail = ThumbnailOf(FirstIFD(*exif));
+  ASSERT_GE(thumbnail.size(), 17u) << "everything from the offset to the end";
+  EXPECT_EQ(std::vector<uint8_t>(thumbnail.begin(), thumbnail.begin() + 17), TinyJpeg());
+}
+
+TEST(ExifThumbnail, OrientationReachesTheDirectory) {
+  TiffBuilder b;
+  b.Short(b.Ifd(), 0x0112, {6});
+  EXPECT_EQ(FirstIFD(*LoadReader<TzorExifEx>(b.Build()))->ThumbnailRotateMirror(), 6);
+}
+
+TEST(ExifThumbnail, TheSecondPassFindsThumbnailsBeyondTheLoadedBlock) {
+  TiffBuilder b;
+  int ifd0 = b.Ifd(), ifd1 = b.Ifd();
+  int filler = b.Blob(std::vector<uint8_t>(40, 0));
+  int blob = b.Blob(TinyJpeg());
+  b.Next(ifd0, ifd1).BlobOffset(ifd1, 0x0201, blob).Long(ifd1, 0x0202, {17});
+  auto whole = b.Build();
+  // The first load sees only the bytes up to the filler, as an APP1 segment sees its own payload.
+  std::vector<uint8_t> block(whole.begin(), whole.begin() + b.BlobOffsetOf(filler) + 10);
+  auto exif = LoadReader<TzorExifEx>(block);
+  ASSERT_EQ(exif->IFDCount(), 2);
+  EXPECT_FALSE(exif->IFDs(1)->HasThumbnail());
+  TzorMemoryStream file(whole);
+  exif->PostLoadFromStream(0, file);
+  EXPECT_EQ(ThumbnailOf(exif->IFDs(1)), TinyJpeg());
+  EXPECT_EQ(file.Position(), 0);
+
+  // One that starts inside the block keeps the part the block holds.
+  std::vector<uint8_t> cut(whole.begin(), whole.begin() + b.BlobOffsetOf(blob) + 10);
+  auto shortened = LoadReader<TzorExifEx>(cut);
+  const std::vector<uint8_t> jpeg = TinyJpeg();
+  EXPECT_EQ(ThumbnailOf(shortened->IFDs(1)), std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 10));
+  shortened->PostLoadFromStream(0, file);
+  EXPECT_EQ(ThumbnailOf(shortened->IFDs(1)).size(), 10u) << "the second pass adds only what is missing";
+}
+
+// ---- uncompressed strips ----
+
+struct StripPicture {
+  uint16_t Width = 0, Height = 0;
+  uint16_t Photometric = 2;
+  std::vector<uint16_t> Bits = {8, 8, 8};
+  std::vector<uint16_t> Subsampling;  // empty: no tag
+  std::vector<uint8_t> Strip;
+};
+
+TzorNodePtr<TzorExifEx> LoadStrips(const StripPicture& APicture) {
+  TiffBuilder b;
+  int ifd = b.Ifd();
+  int strip = b.Blob(APicture.Strip);
+  b.Short(ifd, 0x0100, {APicture.Width})
+      .Short(ifd, 0x0101, {APicture.Height})
+      .Short(ifd, 0x0102, APicture.Bits);
+  b.Short(ifd, 0x0103, {1}).Short(ifd, 0x0106, {APicture.Photometric}).BlobOffset(ifd, 0x0111, strip);
+  b.Short(ifd, 0x0115, {3}).Short(ifd, 0x0116, {APicture.Height});
+  b.Long(ifd, 0x0117, {static_cast<uint32_t>(APicture.Strip.size())});
+  if (!APicture.Subsampling.empty()) b.Short(ifd, 0x0212, APicture.Subsampling);
+  return LoadReader<TzorExifEx>(b.Build());
+}
+
+// The B, G, R bytes of pixel (x, y), y counted from the top.
+std::vector<uint8_t> Pixel(const std::vector<uint8_t>& ABitmap, int AX, int AY) {
+  const int32_t width = static_cast<int32_t>(GetU32LE(&ABitmap[18]));
+  const int32_t height = static_cast<int32_t>(GetU32LE(&ABitmap[22]));
+  const uint32_t pixels = GetU32LE(&ABitmap[10]);
+  const size_t rowSize = (width * 24 + 31) / 32 * 4;
+  const size_t at = pixels + (height - 1 - AY) * rowSize + AX * 3;
+  return {ABitmap[at], ABitmap[at + 1], ABitmap[at + 2]};
+}
+
+TEST(ExifStripThumbnail, RgbRowsBecomeABottomUpBitmap) {
+  StripPicture picture;
+  picture.Width = 80;
+  picture.Height = 60;
+  for (int i = 0; i < 80 * 60 * 3; ++i) picture.Strip.push_back(static_cast<uint8_t>(i * 7 + i / 240));
+  auto exif = LoadStrips(picture);
+  std::vector<uint8_t> bitmap = ThumbnailOf(FirstIFD(*exif));
+  ASSERT_GT(bitmap.size(), 54u);
+  TzorMemoryStream stream(bitmap);
+  int depth = 0;
+  EXPECT_EQ(GetImageDimensions(stream, &depth), (TzorSize{80, 60}));
+  EXPECT_EQ(depth, 24);
+  for (int x = 0; x < 80; ++x) {
+    const uint8_t* rgb = &picture.Strip[x * 3];
+    EXPECT_EQ(Pixel(bitmap, x, 0), (std::vector<uint8_t>{rgb[2], rgb[1], rgb[0]})) << x;
+  }
+  const uint8_t* last = &picture.Strip[(59 * 80 + 79) * 3];
+  EXPECT_EQ(Pixel(bitmap, 79, 59), (std::vector<uint8_t>{last[2], last[1], last[0]}));
+}
+
+TEST(ExifStripThumbnail, AStripCutShortLeavesTheRestBlack) {
+  StripPicture picture;
+  picture.Width = 4;
+  picture.Height = 3;
+  picture.Strip = std::vector<uint8_t>(4 * 3 + 6, 0x40);  // one row and two pixels
+  auto exif = LoadStrips(picture);
+  std::vector<uint8_t> bitmap = ThumbnailOf(FirstIFD(*exif));
+  ASSERT_FALSE(bitmap.empty());
+  EXPECT_EQ(Pixel(bitmap, 3, 0), (std::vector<uint8_t>{0x40, 0x40, 0x40}));
+  EXPECT_EQ(Pixel(bitmap, 1, 1), (std::vector<uint8_t>{0x40, 0x40, 0x40}));
+  EXPECT_EQ(Pixel(bitmap, 2, 1), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(Pixel(bitmap, 0, 2), (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST(ExifStripThumbnail, YCbCrDataUnitsFillTheLumaPlane) {
+  StripPicture wide;
+  wide.Width = 4;
+  wide.Height = 2;
+  wide.Photometric = 6;
+  wide.Subsampling = {2, 1};
+  wide.Strip = {10, 20, 0, 0, 30, 40, 0, 0, 50, 60, 0, 0, 70, 80, 0, 0};
+  std::vector<uint8_t> bitmap = ThumbnailOf(FirstIFD(*LoadStrips(wide)));
+  ASSERT_FALSE(bitmap.empty());
+  EXPECT_EQ(Pixel(bitmap, 0, 0)[0], 10);
+  EXPECT_EQ(Pixel(bitmap, 3, 0)[0], 40);
+  EXPECT_EQ(Pixel(bitmap, 1, 1), (std::vector<uint8_t>{60, 60, 60}));
+  EXPECT_EQ(Pixel(bitmap, 2, 1)[0], 70);
+
+  StripPicture square = wide;
+  square.Subsampling.clear();  // (2, 2) without the tag
+  square.Strip = {1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0};
+  bitmap = ThumbnailOf(FirstIFD(*LoadStrips(square)));
+  ASSERT_FALSE(bitmap.empty());
+  const uint8_t expected[2][4] = {{1, 2, 5, 6}, {3, 4, 7, 8}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(bitmap, x, y)[1], expected[y][x]) << x << "," << y;
+}
+
+TEST(ExifStripThumbnail, PicturesThatCannotBeBuiltAreLeftOut) {
+  StripPicture base;
+  base.Width = 2;
+  base.Height = 2;
+  base.Strip = std::vector<uint8_t>(12, 9);
+  auto without = [](StripPicture APicture, auto AChange) {
+    AChange(APicture);
+    return !FirstIFD(*LoadStrips(APicture))->HasThumbnail();
+  };
+  EXPECT_FALSE(without(base, [](StripPicture&) {})) << "the base picture is built";
+  EXPECT_TRUE(without(base, [](StripPicture& p) { p.Bits = {8, 8}; }));
+  EXPECT_TRUE(without(base, [](StripPicture& p) { p.Bits = {8, 8, 16}; }));
+  EXPECT_TRUE(without(base, [](StripPicture& p) { p.Photometric = 1; }));
+  EXPECT_TRUE(without(base, [](StripPicture& p) { p.Width = 0; }));
+  EXPECT_TRUE(without(base, [](StripPicture& p) { p.Width = p.Height = 60000; })) << "absurd dimensions";
+  EXPECT_TRUE(without(base, [](StripPicture& p) {
+    p.Photometric = 6;
+    p.Subsampling = {0, 2};
+  })) << "a subsampling of 0";
+  EXPECT_TRUE(without(base, [](StripPicture& p) {
+    p.Photometric = 6;
+    p.Subsampling = {2};
+  })) << "a missing vertical subsampling reads as 0";
+  EXPECT_FALSE(without(base, [](StripPicture& p) {
+    p.Photometric = 6;
+    p.Subsampling = {200, 200};
+  })) << "units larger than the picture give a black one";
+}
+
+TEST(ExifStripThumbnail, ALargePictureFromASmallFileIsRefused) {
+  // 4000 x 4000 pixels would take 48 MB of bitmap for a file of a few hundred bytes.
+  StripPicture picture;
+  picture.Width = picture.Height = 4000;
+  picture.Strip = std::vector<uint8_t>(30, 1);
+  EXPECT_FALSE(FirstIFD(*LoadStrips(picture))->HasThumbnail());
+}
+
+// ---- TIFF files ----
+
+class TiffFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearMetaFileClassRegistry();
+    RegisterTiffFileClasses();
+    test::RegisterExifEntryClassesOnce();
+  }
+  void TearDown() override { ClearMetaFileClassRegistry(); }
+
+  static std::vector<uint8_t> SampleTiff(bool ABigEndian) {
+    TiffBuilder b(ABigEndian);
+    int ifd0 = b.Ifd(), exifIfd = b.Ifd();
+    b.Ascii(ifd0, 0x010F, std::string("Maker <&>\0", 10)).Pointer(ifd0, 0x8769, exifIfd);
+    b.Ascii(exifIfd, 0x9003, std::string("2020:01:02 03:04:05\0", 20)).Short(exifIfd, 0x9209, {1});
+    return b.Build();
+  }
+};
+
+TEST_F(TiffFiles, BothByteOrdersAreFoundAsTheMMClass) {
+  for (bool bigEndian : {false, true}) {
+    TzorMemoryStream stream(SampleTiff(bigEndian));
+    EXPECT_EQ(FindMetaFileClass(stream), &TzorTiffMMFile::StaticClass()) << bigEndian;
+  }
+  TzorMemoryStream notTiff(std::vector<uint8_t>{'I', 'I', 43, 0, 8, 0, 0, 0});
+  EXPECT_EQ(FindMetaFileClass(notTiff), nullptr);
+  EXPECT_EQ(BuildRegistryDetectString(), "([0]=\"I\"&[1]=\"I\")|([0]=\"M\"&[1]=\"M\")");
+}
+
+TEST_F(TiffFiles, ATiffFileIsOneSegmentWithAWellFormedPage) {
+  test::ScratchFolder folder;
+  std::string path = folder.Write("sample.tif", SampleTiff(true));
+  TzorQuillexDataSource source;
+  source.SetMetaFileName(path);
+  TzorMetaFile* file = source.MetaFile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_STREQ(file->ClassName(), "TzorTiffMMFile");
+  ASSERT_EQ(file->SegmentCount(), 1);
+  TzorMetaFileSegment* segment = file->GetSegment(0);
+  EXPECT_EQ(segment->GetName(), "Tiff");
+  EXPECT_TRUE(segment->SegmentClass().IsInfoSegment());
+  TzorStrings page = BuildSegmentReport(*segment, TzorHTMLImgRec{folder.Path(), "", false});
+  std::string text = JoinReportLines(page);
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_buffer(text.data(), text.size())) << text;
+  auto rows = ReportRows(page);
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0].Cells.back(), "Motorola (MM)");
+  EXPECT_EQ(rows[1].Cells[0], "IFD0");
+  EXPECT_EQ(FindRow(rows, "Make")->Cells[5], "Maker &lt;&amp;&gt;");
+  EXPECT_EQ(FindRow(rows, "DateTime creation")->Level, 6);
+}
+
+TEST_F(TiffFiles, ADamagedDirectoryKeepsWhatWasRead) {
+  TiffBuilder b;
+  int ifd0 = b.Ifd(), ifd1 = b.Ifd();
+  b.Short(ifd0, 0x0112, {3}).Next(ifd0, ifd1).DeclaredCount(ifd1, 300);
+  auto bytes = b.Build();
+  TzorMemoryStream stream(bytes);
+  auto file = TzorTiffMMFile::StaticClass().CreateFile();
+  EXPECT_NO_THROW(file->LoadFromStream(stream));
+  auto* segment = static_cast<TzorTiffFileSegment*>(file->GetSegment(0));
+  ASSERT_EQ(segment->Exif()->IFDCount(), 2) << "IFD1 raised \"Too many tags...\"";
+  EXPECT_EQ(segment->Exif()->IFDs(0)->FindEntry(0x0112, false)->GetValue(), "Rotate 180");
+}
+
+TEST(ExifStartup, TiffClassesAreRegisteredAfterTheFormatsBeforeThem) {
+  ClearMetaFileClassRegistry();
+  ClearExifEntryClassRegistries();
+  InitializeQuillex();
+  std::vector<const TzorMetaFileClass*> classes;
+  GetMetaFileClassList(classes);
+  auto at = std::find(classes.begin(), classes.end(), &TzorTiffIIFile::StaticClass());
+  ASSERT_NE(at, classes.end());
+  ASSERT_NE(at + 1, classes.end());
+  EXPECT_EQ(*(at + 1), &TzorTiffMMFile::StaticClass());
+  ASSERT_NE(GetExifEntryClassList(), nullptr);
+  EXPECT_EQ(GetExifEntryClassList()->size(), 97u);
+  FinalizeQuillex();
+  EXPECT_EQ(GetExifEntryClassList(), nullptr);
+}
+
+// ---- the public sample files ----
+
+// The TIFF data of a JPEG's first APP1 "Exif" segment (empty when there is none).
+std::vector<uint8_t> JpegExifBlock(const std::vector<uint8_t>& AFile) {
+  size_t at = 2;
+  while (at + 4 <= AFile.size() && AFile[at] == 0xFF && AFile[at + 1] != 0xDA) {
+    const size_t length = (AFile[at + 2] << 8) | AFile[at + 3];
+    if (AFile[at + 1] == 0xE1 && at + 10 <= AFile.size() && std::memcmp(&AFile[at + 4], "Exif\0", 5) == 0)
+      return std::vector<uint8_t>(AFile.begin() + at + 10,
+                                  AFile.begin() + std::min(AFile.size(), at + 2 + length));
+    at += 2 + length;
+  }
+  return {};
+}
+
+std::vector<std::filesystem::path> CorpusFiles() {
+  std::vector<std::filesystem::path> files;
+  std::filesystem::path root = ZOR_PUBLIC_CORPUS;
+  if (!std::filesystem::is_directory(root)) return files;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string extension = entry.path().extension().string();
+    if (extension == ".jpg" || extension == ".tif") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The report page of a reader inside a segment, as the viewer builds it.
+std::string PageOf(TzorNodePtr<TzorExifEx> AExif, const std::string& AFolder) {
+  auto segment = NewRoot<TzorMetaFileSegment>();
+  AExif.release()->SetOwner(segment.get());
+  return JoinReportLines(BuildSegmentReport(*segment, TzorHTMLImgRec{AFolder, "", false}));
+}
+
+TEST(ExifCorpus, EveryFileLoadsAndGivesAWellFormedPage) {
+  auto files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "public corpus not found at " << ZOR_PUBLIC_CORPUS;
+  test::ScratchFolder folder;
+  int withExif = 0;
+  for (const auto& path : files) {
+    std::vector<uint8_t> bytes = test::ReadWholeFile(path.string());
+    std::vector<uint8_t> block = path.extension() == ".tif" ? bytes : JpegExifBlock(bytes);
+    if (block.empty()) continue;
+    ++withExif;
+    test::RegisterExifEntryClassesOnce();
+    auto exif = NewRoot<TzorExifEx>();
+    TzorMemoryStream stream(block);
+    ASSERT_TRUE(TzorExif::IsExif(stream)) << path;
+    EXPECT_NO_THROW(exif->LoadFromStream(stream, 0)) << path;
+    EXPECT_GE(exif->IFDCount(), 1) << path;
+    std::string page = PageOf(std::move(exif), folder.Path());
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(page.data(), page.size());
+    EXPECT_TRUE(parsed) << path << ": " << parsed.description();
+  }
+  EXPECT_GE(withExif, 50);
+}
+
+// Directory shapes checked by hand against the files' bytes.
+TEST(ExifCorpus, DirectoriesMatchTheFiles) {
+  struct Directory {
+    std::string Path;  // IFD names down the tree, "IFD0/ExifOffset/IFD0"
+    int Entries;
+  };
+  struct Sample {
+    const char* File;
+    bool BigEndian;
+    std::vector<Directory> Directories;
+  };
+  const Sample samples[] = {
+      {"GPS.jpg", false, {{"IFD0", 15}, {"IFD0/ExifOffset/IFD0", 24}, {"IFD0/GPSInfo/IFD0", 7}, {"IFD1", 6}}},
+      {"Canon.jpg",
+       false,
+       {{"IFD0", 9},
+        {"IFD0/ExifOffset/IFD0", 31},
+        {"IFD0/ExifOffset/IFD0/Interoperability IFD pointer/IFD0", 4}}},
+      {"ExifTool.tif", true, {{"IFD0", 22}}},
+      {"cameras/Nikon_D70.jpg", false, {{"IFD0", 9}, {"IFD0/ExifOffset/IFD0", 16}, {"IFD1", 6}}},
+  };
+  std::filesystem::path root = ZOR_PUBLIC_CORPUS;
+  if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "public corpus not found at " << root;
+  for (const Sample& sample : samples) {
+    std::vector<uint8_t> bytes = test::ReadWholeFile((root / sample.File).string());
+    std::vector<uint8_t> block = std::string(sample.File).ends_with(".tif") ? bytes : JpegExifBlock(bytes);
+    auto exif = LoadReader<TzorExifEx>(block);
+    EXPECT_EQ(exif->SwapBytes(), sample.BigEndian) << sample.File;
+    std::vector<std::pair<std::string, int>> found;
+    std::function<void(TzorMetaObject*, const std::string&)> walk = [&](TzorMetaObject* ANode,
+                                                                        const std::string& APrefix) {
+      for (int i = 0; i < ANode->ItemCount(); ++i) {
+        TzorMetaObject* child = ANode->GetItem(i);
+        std::string path = APrefix + child->GetName();
+        if (auto* directory = MetaCast<TzorExifCustomIFD>(child)) {
+          found.emplace_back(path, directory->EntryCount());
+          walk(directory, path + "/");
+        } else if (MetaCast<TzorExifOffsetEntry>(child)) {
+          walk(child, path + "/");
+        }
+      }
+    };
+    walk(exif.get(), "");
+    std::vector<std::pair<std::string, int>> expected;
+    for (const Directory& d : sample.Directories) expected.emplace_back(d.Path, d.Entries);
+    EXPECT_EQ(found, expected) << sample.File;
+  }
+
+  // GPS.jpg in detail: the GPS directory's tags, types and counts.
+  std::vector<uint8_t> gps = JpegExifBlock(test::ReadWholeFile((root / "GPS.jpg").string()));
+  auto exif = LoadReader<TzorExifEx>(gps);
+  auto* pointer = static_cast<TzorExifOffsetEntry*>(exif->IFD0()->FindEntry(0x8825, false));
+  ASSERT_NE(pointer, nullptr);
+  ASSERT_EQ(pointer->IFDCount(), 1);
+  std::vector<std::string> entries;
+  for (int i = 0; i < pointer->IFDs(0)->EntryCount(); ++i) {
+    TzorExifEntry* entry = pointer->IFDs(0)->Entries(i);
+    entries.push_back(IntToHex(entry->Tag(), 4) + " " + ExifTypeText(entry->Type_()) + " " +
+                      std::to_string(entry->Data().ItemCount()) + " " + entry->GetValue());
+  }
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{
+                "0000 Byte 4 2.", "0001 Ascii 2 N", "0002 Rational 3 54 (54/1) 59.38 (5938/100) 0 (0/1)",
+                "0003 Ascii 2 W", "0004 Rational 3 1 (1/1) 54.85 (5485/100) 0 (0/1)",
+                "0007 Rational 3 14 (14/1) 58 (58/1) 24 (24/1)", "0012 Ascii 6 WGS84"}));
+}
+
+}  // namespace
+}  // namespace zor
