@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [release|test|bench]
+# Usage: scripts/install-deps.sh [release|test|bench|windows]
 set -euo pipefail
 
 kind=${1:-release}
@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ pkg-config libjpeg62-turbo-dev libspng-dev zlib1
 case "$kind" in
   test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
   bench) packages+=(libbenchmark-dev) ;;
+  windows) packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev) ;;
 esac
 
 missing=()

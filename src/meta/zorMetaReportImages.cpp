@@ -202,7 +202,7 @@ void RegisterTempFile(const std::string& AFullName) {
 void DeleteReportImages() {
   std::vector<std::string> files;
   files.swap(GTempFiles);
-  for (auto it = files.rbegin(); it != files.rend(); ++it) platform::DeleteFile(*it);
+  for (auto it = files.rbegin(); it != files.rend(); ++it) platform::RemoveFile(*it);
 }
 
 size_t RegisteredTempFileCount() {

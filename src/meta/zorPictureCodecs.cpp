@@ -80,7 +80,10 @@ void JpegEmitMessage(j_common_ptr AInfo, int ALevel) {
   AInfo->err->num_warnings++;
   // At the end of the data libjpeg warns and carries on with a fake end marker, giving a picture
   // whose rest is grey; a trial decode has to know.
-  if (AInfo->err->msg_code == JWRN_JPEG_EOF) JpegContext(AInfo).Truncated = true;
+  // The same when the coded data meets a marker (an end of image, say) before the picture is
+  // complete: libjpeg warns once and fills the rest in just the same way.
+  if (AInfo->err->msg_code == JWRN_JPEG_EOF || AInfo->err->msg_code == JWRN_HIT_MARKER)
+    JpegContext(AInfo).Truncated = true;
 }
 
 void JpegOutputMessage(j_common_ptr) {}

@@ -41,7 +41,7 @@ uint32_t SysColorRgb(TzorSysColor AColor);
 
 // Files and folders.
 bool FileExists(const std::string& APath);
-bool DeleteFile(const std::string& APath);
+bool RemoveFile(const std::string& APath);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& APath);
 

@@ -1,6 +1,7 @@
 #include "startup/zorStartup.h"
 
 #include "exif/zorExifClasses.h"
+#include "jpeg/zorJpegClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
 
@@ -15,13 +16,15 @@ void InitializeQuillex() {
   GInitialized = true;
   // File classes first, then each format's own registries, in the order of the formats' layers.
   // Format modules add their Register...Classes() calls here as they arrive.
-  RegisterExifClasses();
+  RegisterJpegClasses();  // file class 1 (JPEG), JPEG segment classes, TDHD items
+  RegisterExifClasses();  // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
 }
 
 void FinalizeQuillex() {
   if (!GInitialized) return;
   GInitialized = false;
   ClearMetaFileClassRegistry();
+  ClearJpegClasses();
   UnregisterExifClasses();
   DeleteReportImages();
 }

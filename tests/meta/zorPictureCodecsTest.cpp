@@ -223,6 +223,10 @@ TEST(JpegTrialDecode, TrueOnlyForTheWholeData) {
     TzorMemoryStream stream(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + cut));
     EXPECT_EQ(JpegDecodePicture(stream).Height, 64);  // the picture is still shown
   }
+  // The coded data meeting an end marker before the picture is complete ended early too.
+  std::vector<uint8_t> early(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
+  early.insert(early.end(), {0xFF, 0xD9});
+  EXPECT_FALSE(JpegTrialDecode(early.data(), early.size()));
 }
 
 TEST(JpegDecode, GarbageRaises) {

@@ -37,7 +37,7 @@ TEST(Platform, NewFilesAreCreatedExclusively) {
   EXPECT_TRUE(FileExists(path + "link"));
   EXPECT_EQ(CreateNewFile(path + "link", file), TzorCreateResult::crExists);
   EXPECT_FALSE(FileExists(path + "target"));
-  EXPECT_TRUE(DeleteFile(path + "x"));
+  EXPECT_TRUE(RemoveFile(path + "x"));
   EXPECT_FALSE(FileExists(path + "x"));
 }
 

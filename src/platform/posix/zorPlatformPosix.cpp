@@ -249,7 +249,7 @@ bool FileExists(const std::string& APath) {
   return ::lstat(APath.c_str(), &st) == 0;
 }
 
-bool DeleteFile(const std::string& APath) {
+bool RemoveFile(const std::string& APath) {
   return ::unlink(APath.c_str()) == 0;
 }
 

@@ -1,0 +1,211 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/zorPlatform.h"
+
+namespace zor::platform {
+
+namespace {
+
+// 0 means "whatever the system's ANSI code page is".
+unsigned GAnsiCodePageOverride = 0;
+
+std::wstring Utf8ToWide(std::string_view AText) {
+  if (AText.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, AText.data(), static_cast<int>(AText.size()), wide.data(), n);
+  return wide;
+}
+
+std::string WideToCodePage(unsigned ACodePage, std::wstring_view AText) {
+  if (AText.empty()) return {};
+  int n = WideCharToMultiByte(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0, nullptr,
+                              nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::string WideToUtf8(std::wstring_view AText) {
+  return WideToCodePage(CP_UTF8, AText);
+}
+
+std::string SystemMessage(DWORD AError) {
+  wchar_t* buffer = nullptr;
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      AError, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(AError);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.'))
+    text.pop_back();
+  return WideToUtf8(text);
+}
+
+class TzorWin32ReadFile final : public TzorReadFile {
+ public:
+  TzorWin32ReadFile(HANDLE AHandle, uint64_t ASize) : FHandle(AHandle), FSize(ASize) {}
+  ~TzorWin32ReadFile() override { CloseHandle(FHandle); }
+  size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
+    size_t done = 0;
+    while (done < ACount) {
+      OVERLAPPED at{};
+      uint64_t offset = AOffset + done;
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      DWORD chunk = static_cast<DWORD>(std::min<size_t>(ACount - done, 1u << 30));
+      DWORD got = 0;
+      if (!ReadFile(FHandle, static_cast<char*>(ABuffer) + done, chunk, &got, &at) || got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+  uint64_t Size() const override { return FSize; }
+
+ private:
+  HANDLE FHandle;
+  uint64_t FSize;
+};
+
+class TzorWin32NewFile final : public TzorNewFile {
+ public:
+  explicit TzorWin32NewFile(HANDLE AHandle) : FHandle(AHandle) {}
+  ~TzorWin32NewFile() override { CloseHandle(FHandle); }
+  bool Write(const void* ABuffer, size_t ACount) override {
+    const char* p = static_cast<const char*>(ABuffer);
+    while (ACount > 0) {
+      DWORD chunk = static_cast<DWORD>(std::min<size_t>(ACount, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(FHandle, p, chunk, &written, nullptr) || written == 0) return false;
+      p += written;
+      ACount -= written;
+    }
+    return true;
+  }
+
+ private:
+  HANDLE FHandle;
+};
+
+}  // namespace
+
+std::string TempFolder() {
+  wchar_t buffer[MAX_PATH + 2];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  std::string folder = n ? WideToUtf8(std::wstring_view(buffer, n)) : std::string("C:\\Windows\\Temp\\");
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
+}
+
+char PathSeparator() {
+  return '\\';
+}
+
+std::string QueryLocaleDecimalSeparator() {
+  wchar_t buffer[2] = {};
+  int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 2);
+  return n > 1 ? WideToUtf8(std::wstring_view(buffer, 1)) : std::string();
+}
+
+void SetAnsiCodePage(unsigned ACodePage) {
+  GAnsiCodePageOverride = ACodePage;
+}
+
+unsigned AnsiCodePage() {
+  return GAnsiCodePageOverride ? GAnsiCodePageOverride : GetACP();
+}
+
+std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText) {
+  if (AText.empty()) return {};
+  int n = MultiByteToWideChar(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
+  if (n <= 0) {
+    // An unknown code page: fall back to the system's own rather than lose the text.
+    ACodePage = CP_ACP;
+    n = MultiByteToWideChar(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0);
+  }
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(ACodePage, 0, AText.data(), static_cast<int>(AText.size()), wide.data(), n);
+  return WideToUtf8(wide);
+}
+
+std::string AnsiToUtf8(std::string_view AText) {
+  return CodePageToUtf8(AnsiCodePage(), AText);
+}
+
+std::string Utf8ToAnsi(std::string_view AText) {
+  return WideToCodePage(AnsiCodePage(), Utf8ToWide(AText));
+}
+
+uint32_t SysColorRgb(TzorSysColor AColor) {
+  int index = COLOR_WINDOW;
+  switch (AColor) {
+    case TzorSysColor::scWindow:
+      index = COLOR_WINDOW;
+      break;
+    case TzorSysColor::scWindowText:
+      index = COLOR_WINDOWTEXT;
+      break;
+    case TzorSysColor::scButtonFace:
+      index = COLOR_BTNFACE;
+      break;
+    case TzorSysColor::scGrayText:
+      index = COLOR_GRAYTEXT;
+      break;
+  }
+  DWORD bgr = GetSysColor(index);  // 0x00BBGGRR
+  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+bool FileExists(const std::string& APath) {
+  return GetFileAttributesW(Utf8ToWide(APath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const std::string& APath) {
+  return DeleteFileW(Utf8ToWide(APath).c_str()) != 0;
+}
+
+bool ForceDirectories(const std::string& APath) {
+  std::string path = APath;
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(path.substr(0, slash + 1))) return false;
+  return CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile) {
+  HANDLE h = CreateFileW(Utf8ToWide(APath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? TzorCreateResult::crExists
+                                                                       : TzorCreateResult::crFailed;
+  }
+  AFile = std::make_unique<TzorWin32NewFile>(h);
+  return TzorCreateResult::crCreated;
+}
+
+std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
+  HANDLE h = CreateFileW(Utf8ToWide(APath).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw EzorFileError(SystemMessage(GetLastError()));
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) {
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    throw EzorFileError(SystemMessage(error));
+  }
+  return std::make_unique<TzorWin32ReadFile>(h, static_cast<uint64_t>(size.QuadPart));
+}
+
+}  // namespace zor::platform
