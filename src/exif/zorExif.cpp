@@ -217,8 +217,7 @@ const TzorExifEntryClass& TzorExifEntry::StaticClass() {
   return ref;
 }
 
-TzorExifEntry::TzorExifEntry(TzorMetaObject* AOwner)
-    : TzorExifObject(AOwner), FData(std::make_unique<TzorExifUndefinedData>()) {}
+TzorExifEntry::TzorExifEntry(TzorMetaObject* AOwner) : TzorExifObject(AOwner), FData(&std::get<0>(FStore)) {}
 
 void TzorExifEntry::SetType_(TzorExifType AType) {
   if (AType == Type_()) return;
@@ -479,13 +478,19 @@ void TzorExifCustomIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOff
   }
   if (count == 0) return;
   const int64_t first = AStream.Position();
+  std::vector<TzorEntryCandidate> candidates;
+  if (const TzorExifEntryClassList* classes = GetEntryClassList()) {
+    candidates.reserve(classes->size());
+    for (const TzorExifEntryClass* entryClass : *classes)
+      candidates.push_back({entryClass, entryClass->GetTag(), entryClass->IsTagBound()});
+  }
   TzorExifLoadLimits* limits = GetLoadLimits();
   for (int i = 0; i < count; ++i) {
     const int64_t entryPosition = first + 12 * int64_t{i};
     if (limits && !limits->TakeEntry()) break;
     try {
       AStream.SetPosition(entryPosition);
-      LoadEntry(AStart, AOffsetArray, AStream);
+      LoadEntry(candidates, AStart, AOffsetArray, AStream);
     } catch (const std::exception&) {
       // A value that cannot be read costs only its entry.
     }
@@ -501,7 +506,8 @@ TzorExifEntry* TzorExifCustomIFD::CreateEntry(const TzorExifEntryClass& AClass, 
   return entry;
 }
 
-void TzorExifCustomIFD::LoadEntry(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream) {
+void TzorExifCustomIFD::LoadEntry(const std::vector<TzorEntryCandidate>& ACandidates, int64_t AStart,
+                                  TzorExifOffsetArray& AOffsetArray, TzorStream& AStream) {
   const bool swap = SwapBytes();
   uint8_t head[8];
   AStream.ReadBuffer(head, sizeof(head));
@@ -509,19 +515,18 @@ void TzorExifCustomIFD::LoadEntry(int64_t AStart, TzorExifOffsetArray& AOffsetAr
   const TzorExifType type = swap ? GetU16BE(head + 2) : GetU16LE(head + 2);
   const TzorExifValueCount count = swap ? GetU32BE(head + 4) : GetU32LE(head + 4);
   const int64_t valueField = AStream.Position();
-  if (const TzorExifEntryClassList* classes = GetEntryClassList()) {
-    // Newest class first: later, more specific classes win.
-    for (auto it = classes->rbegin(); it != classes->rend(); ++it) {
-      try {
-        AStream.SetPosition(valueField);
-        if (!(*it)->IsValid(tag, type, count, AStart, AStream, swap)) continue;
-        TzorExifEntry* entry = CreateEntry(**it, tag, type);
-        AStream.SetPosition(valueField);
-        entry->LoadFromStream(AStart, AOffsetArray, AStream, count);
-        return;
-      } catch (const std::exception&) {
-        // The half-loaded entry stays; the next class may still read the value.
-      }
+  // Newest class first: later, more specific classes win.
+  for (auto it = ACandidates.rbegin(); it != ACandidates.rend(); ++it) {
+    if (it->TagBound && it->Tag != tag) continue;
+    try {
+      AStream.SetPosition(valueField);
+      if (!it->Class->IsValid(tag, type, count, AStart, AStream, swap)) continue;
+      TzorExifEntry* entry = CreateEntry(*it->Class, tag, type);
+      AStream.SetPosition(valueField);
+      entry->LoadFromStream(AStart, AOffsetArray, AStream, count);
+      return;
+    } catch (const std::exception&) {
+      // The half-loaded entry stays; the next class may still read the value.
     }
   }
   const TzorExifEntryClass* fallback = GetDefaultEntryClass();

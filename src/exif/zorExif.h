@@ -7,7 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "exif/zorExifData.h"
@@ -124,6 +124,9 @@ class TzorExifEntryClass : public TzorMetaObjectClass {
                        TzorStream& AStream, bool ASwapBytes) const {
     return GetTag() == ATag;
   }
+  // Whether IsValid accepts entries of the tag GetTag only. Directories skip such classes for
+  // other tags without asking them; a class whose IsValid takes other tags answers false.
+  virtual bool IsTagBound() const { return true; }
   // The nearest class that declares GetValue: entries of classes with a value text of their own
   // keep it on one line however many items they hold.
   virtual const TzorMetaObjectClass* GetValueClass() const = 0;
@@ -206,7 +209,12 @@ class TzorExifEntry : public TzorExifObject {
 
   TzorExifValueOffset FOffset = 0;
   TzorExifTag FTag = 0;
-  std::unique_ptr<TzorExifData> FData;
+  // The value lives inside the entry: changing its class costs no allocation of its own.
+  std::variant<TzorExifUndefinedData, TzorExifUnknownData, TzorExifAsciiData, TzorExifByteData,
+               TzorExifSByteData, TzorExifShortData, TzorExifSShortData, TzorExifLongData, TzorExifSLongData,
+               TzorExifFloatData, TzorExifDoubleData, TzorExifRationalData, TzorExifSRationalData>
+      FStore;
+  TzorExifData* FData;
 };
 
 class TzorExifUndefinedEntry : public TzorExifEntry {
@@ -352,8 +360,15 @@ class TzorExifCustomIFD : public TzorExifObject {
   // Copies a JPEG thumbnail of ALength bytes (0: up to the end) from ABase + AOffset; keeps it
   // only when it starts FF D8 FF (a damaged first byte is repaired). The position is kept.
   void ReadJpegThumbnail(TzorStream& AStream, int64_t ABase, int64_t AOffset, int64_t ALength);
-  // Reads one 12-byte entry with the first registered class that accepts it.
-  void LoadEntry(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream);
+  // A registered class as the entry search meets it, its class-level answers asked once.
+  struct TzorEntryCandidate {
+    const TzorExifEntryClass* Class;
+    TzorExifTag Tag;
+    bool TagBound;
+  };
+  // Reads one 12-byte entry with the newest candidate that accepts it.
+  void LoadEntry(const std::vector<TzorEntryCandidate>& ACandidates, int64_t AStart,
+                 TzorExifOffsetArray& AOffsetArray, TzorStream& AStream);
   TzorExifEntry* CreateEntry(const TzorExifEntryClass& AClass, TzorExifTag ATag, TzorExifType AType);
 };
 
@@ -455,8 +470,8 @@ void ClearExifEntryClassRegistries();
 
 template <class TData>
 TData& TzorExifEntry::Typed() {
-  if (typeid(*FData) != typeid(TData)) FData = std::make_unique<TData>();
-  return static_cast<TData&>(*FData);
+  if (!std::holds_alternative<TData>(FStore)) FData = &FStore.template emplace<TData>();
+  return std::get<TData>(FStore);
 }
 
 template <class TNewIFD>

@@ -82,7 +82,10 @@ double ExifStrToFloat(std::string_view AText) {
   const std::string& separator = LocaleDecimalSeparator();
   if (separator != ".") {
     size_t at = text.find(separator);
-    if (at != std::string::npos) text.replace(at, separator.size(), ".");
+    if (at != std::string::npos) {
+      text.erase(at, separator.size());
+      text.insert(at, 1, '.');
+    }
   }
   std::string_view view = text;
   if (!view.empty() && view.front() == '+') view.remove_prefix(1);

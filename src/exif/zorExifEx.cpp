@@ -586,8 +586,11 @@ void TzorExifUserCommentEntry::FillHTMLValue(const std::string& AHtmlTab, TzorSt
                                              const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   std::string comment = GetValue();
   while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\0')) comment.pop_back();
-  AStrings.push_back(AHtmlTab +
-                     HtmlEscape("(" + std::string(kCharacterCodeNames[CharacterCode()]) + ") " + comment));
+  std::string text = "(";
+  text += kCharacterCodeNames[CharacterCode()];
+  text += ") ";
+  text += comment;
+  AStrings.push_back(AHtmlTab + HtmlEscape(text));
 }
 
 void TzorExifUserCommentEntry::SetCharacterCode(TzorExifUserCommentCharacterCode ACode) {

@@ -1286,6 +1286,7 @@ class TzorExifXPEntryClass : public TzorExifTagClass<0x9C9B> {
                TzorStream& AStream, bool ASwapBytes) const override {
     return ATag >= 0x9C9B && ATag <= 0x9C9F;
   }
+  bool IsTagBound() const override { return false; }
 };
 
 // The texts Windows writes: UTF-16, low byte first.
