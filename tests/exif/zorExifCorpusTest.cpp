@@ -14,6 +14,7 @@
 #include "meta/zorMetaRegistry.h"
 #include "startup/zorStartup.h"
 #include "zorExifTestSupport.h"
+#include "zorJpegBuilder.h"
 #include "zorTiffBuilder.h"
 
 namespace zor {
@@ -162,6 +163,32 @@ TEST_F(ExifCorpus, QuillexShowsTheExifPage) {
   pugi::xml_document document;
   EXPECT_TRUE(document.load_buffer(page.data(), page.size()));
   EXPECT_THAT(page, HasSubstr("Flash fired<br />No strobe return detection function<br />Auto mode"));
+
+  // A camera-like JPEG: IFD0 with the EXIF and GPS directories, IFD1 with its thumbnail.
+  const std::vector<uint8_t> thumbnail = {0xFF, 0xD8, 0xFF, 0xC0, 0,    11, 8,    0,   6,
+                                          0,    8,    3,    1,    0x22, 0,  0xFF, 0xD9};
+  test::TiffBuilder t;
+  int i0 = t.Ifd(), ie = t.Ifd(), ig = t.Ifd(), i1 = t.Ifd();
+  t.Ascii(i0, 0x010F, std::string("Maker\0", 6)).Pointer(i0, 0x8769, ie).Pointer(i0, 0x8825, ig).Next(i0, i1);
+  t.Rational(ie, 0x829A, {{1, 125}}).Byte(ig, 0x0000, {2, 3, 0, 0});
+  int picture = t.Blob(thumbnail);
+  t.Short(i1, 0x0103, {6}).BlobOffset(i1, 0x0201, picture).Long(i1, 0x0202, {17});
+  std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
+  std::vector<uint8_t> tiffBytes = t.Build();
+  app1.insert(app1.end(), tiffBytes.begin(), tiffBytes.end());
+  std::string jpeg = in.Write("camera.jpg", test::JpegBuilder().Segment(0xE1, app1).Frame().Scan().Data());
+  test::ScratchFolder jpegOut;
+  ASSERT_EQ(RunQuillex({jpeg, "-o", jpegOut.Path()}, written, errors, false), 0) << errors.str();
+  std::string exifPage = test::ReadTextFile(jpegOut.Path() + "01-EXIF.html");
+  ASSERT_TRUE(document.load_buffer(exifPage.data(), exifPage.size()));
+  EXPECT_THAT(exifPage, HasSubstr("Intel (II)"));
+  EXPECT_THAT(exifPage, HasSubstr("ExifOffset"));
+  EXPECT_THAT(exifPage, HasSubstr("GPS Version ID"));
+  EXPECT_THAT(exifPage, HasSubstr("2.3"));
+  EXPECT_THAT(exifPage, HasSubstr("IFD1"));
+  EXPECT_THAT(exifPage, HasSubstr("Thumbnail"));
+  EXPECT_THAT(exifPage, HasSubstr("<img src=\"./img/"));
+  EXPECT_THAT(exifPage, HasSubstr("width=\"8\" height=\"6\""));
 
   if (!std::filesystem::is_directory(Root())) GTEST_SKIP() << "public corpus not found at " << Root();
   std::ostringstream camera;
