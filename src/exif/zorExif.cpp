@@ -66,15 +66,16 @@ void TzorExifOffsetArray::Add(TzorExifValueOffset AOffset) {
 
 // ---- TzorExifLoadLimits ----
 
+int64_t TzorExifLoadLimits::ByteBudget(int64_t AStreamSize) {
+  const int64_t size = std::max<int64_t>(0, AStreamSize);
+  return 2 * size + std::min(kByteAllowance, 8 * size);
+}
+
 void TzorExifLoadLimits::Reset(int64_t AStreamSize) {
   FDirectories = kMaxDirectories;
   FEntries = kMaxEntries;
   FNesting = 0;
-  ResetBytes(AStreamSize);
-}
-
-void TzorExifLoadLimits::ResetBytes(int64_t AStreamSize) {
-  FBytes = 2 * std::max<int64_t>(0, AStreamSize) + kByteAllowance;
+  FBytes = ByteBudget(AStreamSize);
 }
 
 bool TzorExifLoadLimits::TakeDirectory() {
@@ -90,8 +91,9 @@ bool TzorExifLoadLimits::TakeEntry() {
 }
 
 bool TzorExifLoadLimits::TakeBytes(uint64_t ACount) {
-  if (ACount > static_cast<uint64_t>(FBytes)) return false;
-  FBytes -= static_cast<int64_t>(ACount);
+  int64_t& bytes = FSharedBytes ? *FSharedBytes : FBytes;
+  if (ACount > static_cast<uint64_t>(bytes)) return false;
+  bytes -= static_cast<int64_t>(ACount);
   return true;
 }
 
@@ -726,9 +728,26 @@ int TzorExif::AddIFD() {
 }
 
 void TzorExif::PostLoadFromStream(int64_t AStart, TzorStream& AStream) {
-  // The second pass copies from the stream it is given, which may be larger than the first.
-  FLoadLimits.ResetBytes(AStream.Size());
+  // The second pass copies from the whole file, once for every EXIF block in it: the readers of
+  // one file share one budget of that file's bytes.
+  FLoadLimits.ShareBytes(&SecondPassBytes(AStream.Size()));
   TzorExifObject::PostLoadFromStream(AStart, AStream);
+  FLoadLimits.ShareBytes(nullptr);
+}
+
+int64_t& TzorExif::SecondPassBytes(int64_t AStreamSize) {
+  // The file is the root of the tree. A new file at a freed one's address and of the same size
+  // continues the old budget: at worst a thumbnail fewer, never more copying.
+  const TzorMetaObject* root = this;
+  while (root->Owner()) root = root->Owner();
+  static struct {
+    const TzorMetaObject* Root = nullptr;
+    int64_t StreamSize = -1;
+    int64_t Bytes = 0;
+  } pool;
+  if (pool.Root != root || pool.StreamSize != AStreamSize)
+    pool = {root, AStreamSize, TzorExifLoadLimits::ByteBudget(AStreamSize)};
+  return pool.Bytes;
 }
 
 void TzorExif::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,

@@ -43,11 +43,17 @@ class TzorExifLoadLimits {
   static constexpr int kMaxDirectories = 4096;
   static constexpr int kMaxEntries = 65536;
   static constexpr int kMaxNesting = 16;
-  // Bytes of values and thumbnails: twice the stream, plus this much for small shared values.
-  static constexpr int64_t kByteAllowance = int64_t{1} << 20;
+  // Room for pictures larger than the bytes they are made of (a bitmap from subsampled strips).
+  static constexpr int64_t kByteAllowance = int64_t{256} << 10;
+
+  // The bytes of values and thumbnails a reader may copy from a stream of AStreamSize bytes:
+  // twice the stream, plus an allowance that small streams get in proportion only, so that a file
+  // of many small EXIF blocks cannot multiply it.
+  static int64_t ByteBudget(int64_t AStreamSize);
 
   void Reset(int64_t AStreamSize);
-  void ResetBytes(int64_t AStreamSize);
+  // While set, bytes are taken from APool instead (readers that share one stream's bytes).
+  void ShareBytes(int64_t* APool) { FSharedBytes = APool; }
   bool TakeDirectory();
   bool TakeEntry();
   bool TakeBytes(uint64_t ACount);
@@ -58,6 +64,7 @@ class TzorExifLoadLimits {
   int FDirectories = kMaxDirectories;
   int FEntries = kMaxEntries;
   int64_t FBytes = kByteAllowance;
+  int64_t* FSharedBytes = nullptr;
   int FNesting = 0;
 };
 
@@ -455,6 +462,9 @@ class TzorExif : public TzorExifObject {
   bool FOnlyIFD0 = false;
   bool FHideByteOrder = false;
   TzorExifLoadLimits FLoadLimits;
+
+ private:
+  int64_t& SecondPassBytes(int64_t AStreamSize);
 };
 
 // ---- entry-class registries ----

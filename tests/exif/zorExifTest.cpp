@@ -388,9 +388,9 @@ TEST(ExifLimits, TheSameBytesAreNotCopiedWithoutEnd) {
     copied += exif->IFDs(0)->Entries(e)->Data().ByteLength();
     loaded += exif->IFDs(0)->Entries(e)->Data().ByteLength() > 0;
   }
-  EXPECT_LE(copied, 2 * static_cast<int64_t>(bytes.size()) + TzorExifLoadLimits::kByteAllowance);
-  EXPECT_GT(loaded, 10) << "values within the allowance are read";
-  EXPECT_LT(loaded, 255);
+  const int64_t budget = TzorExifLoadLimits::ByteBudget(static_cast<int64_t>(bytes.size()));
+  EXPECT_LE(copied, budget);
+  EXPECT_EQ(loaded, budget / 65536) << "values are read until the budget is spent";
 }
 
 TEST(ExifLimits, SubDirectoriesNestAtMostSixteenDeep) {

@@ -127,6 +127,46 @@ TEST_F(JpegExifSegment, ThumbnailsBeyondTheSegmentAreFoundInTheFile) {
   EXPECT_EQ(ifd1Node->ThumbnailStream()->Data(), TinyJpeg());
 }
 
+TEST_F(JpegExifSegment, ManyBlocksShareOneSecondPassBudget) {
+  // 200 small EXIF blocks whose thumbnails all point at the same large picture after them (length
+  // 0: up to the end of the file). Each copy would be 60 KB; together they may copy what the file
+  // allows once.
+  const int blocks = 200;
+  auto tiffFor = [](uint32_t AOffset) {
+    TiffBuilder b;
+    int ifd = b.Ifd();
+    b.Long(ifd, 0x0201, {AOffset}).Long(ifd, 0x0202, {0});
+    return b.Build();
+  };
+  const size_t tiffSize = tiffFor(8).size();
+  const size_t blockSize = 4 + 6 + tiffSize;
+  const size_t picture = 2 + blocks * blockSize + 4;
+  JpegBuilder builder;
+  for (int k = 0; k < blocks; ++k) {
+    const size_t header = 2 + k * blockSize + 10;
+    builder.Segment(0xE1, ExifPayload(tiffFor(static_cast<uint32_t>(picture - header))));
+  }
+  std::vector<uint8_t> big(60000, 0x11);
+  big[0] = 0xFF;
+  big[1] = 0xD8;
+  big[2] = 0xFF;
+  builder.Segment(0xE2, big).Frame().Scan();
+  auto file = Load(builder);
+  int64_t copied = 0;
+  int thumbnails = 0;
+  for (int i = 0; i < file->SegmentCount(); ++i) {
+    auto* segment = MetaCast<TzorJpegFileExifSegment>(file->GetSegment(i));
+    if (!segment || segment->Exif().IFDCount() == 0) continue;
+    TzorExifCustomIFD* ifd = segment->Exif().IFDs(0);
+    if (!ifd->HasThumbnail()) continue;
+    ++thumbnails;
+    copied += ifd->ThumbnailStream()->Size();
+  }
+  EXPECT_GE(thumbnails, 1) << "the second pass still works";
+  EXPECT_LT(thumbnails, blocks);
+  EXPECT_LE(copied, TzorExifLoadLimits::ByteBudget(static_cast<int64_t>(builder.Size())));
+}
+
 TEST_F(JpegExifSegment, AThumbnailRunningPastTheSegmentIsCutThere) {
   TiffBuilder b;
   int ifd0 = b.Ifd();
