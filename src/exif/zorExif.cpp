@@ -66,14 +66,22 @@ void TzorExifOffsetArray::Add(TzorExifValueOffset AOffset) {
 
 // ---- TzorExifLoadLimits ----
 
+int TzorExifLoadLimits::DirectoryBudget(int64_t AStreamSize) {
+  return static_cast<int>(std::min<int64_t>(kMaxDirectories, std::max<int64_t>(0, AStreamSize) / 6 + 16));
+}
+
+int TzorExifLoadLimits::EntryBudget(int64_t AStreamSize) {
+  return static_cast<int>(std::min<int64_t>(kMaxEntries, std::max<int64_t>(0, AStreamSize) / 12 + 16));
+}
+
 int64_t TzorExifLoadLimits::ByteBudget(int64_t AStreamSize) {
   const int64_t size = std::max<int64_t>(0, AStreamSize);
   return 2 * size + std::min(kByteAllowance, 8 * size);
 }
 
 void TzorExifLoadLimits::Reset(int64_t AStreamSize) {
-  FDirectories = kMaxDirectories;
-  FEntries = kMaxEntries;
+  FDirectories = DirectoryBudget(AStreamSize);
+  FEntries = EntryBudget(AStreamSize);
   FNesting = 0;
   FBytes = ByteBudget(AStreamSize);
 }

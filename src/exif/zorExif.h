@@ -46,9 +46,12 @@ class TzorExifLoadLimits {
   // Room for pictures larger than the bytes they are made of (a bitmap from subsampled strips).
   static constexpr int64_t kByteAllowance = int64_t{256} << 10;
 
-  // The bytes of values and thumbnails a reader may copy from a stream of AStreamSize bytes:
-  // twice the stream, plus an allowance that small streams get in proportion only, so that a file
-  // of many small EXIF blocks cannot multiply it.
+  // What a reader may build from a stream of AStreamSize bytes. A directory takes at least 6
+  // bytes and an entry 12, so a stream holds no more of them than these (and a few to spare); the
+  // bytes of values and thumbnails are twice the stream plus an allowance that small streams get in
+  // proportion only. So a file of many small EXIF blocks cannot multiply what one block may build.
+  static int DirectoryBudget(int64_t AStreamSize);
+  static int EntryBudget(int64_t AStreamSize);
   static int64_t ByteBudget(int64_t AStreamSize);
 
   void Reset(int64_t AStreamSize);

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "exif/zorExifEx.h"
+#include "zorByteBuilder.h"
 #include "zorExifTestSupport.h"
 #include "zorTiffBuilder.h"
 
@@ -339,6 +342,55 @@ TEST(ExifReader, TheReportShowsTheDirectoryTreeByIndentation) {
 }
 
 // ---- bounds on what a file can make the reader build ----
+
+TEST(ExifLimits, BudgetsFollowTheStreamSize) {
+  EXPECT_EQ(TzorExifLoadLimits::DirectoryBudget(60), 26);
+  EXPECT_EQ(TzorExifLoadLimits::EntryBudget(1200), 116);
+  EXPECT_EQ(TzorExifLoadLimits::ByteBudget(1000), 2000 + 8000);
+  EXPECT_EQ(TzorExifLoadLimits::DirectoryBudget(int64_t{1} << 40), TzorExifLoadLimits::kMaxDirectories);
+  EXPECT_EQ(TzorExifLoadLimits::EntryBudget(int64_t{1} << 40), TzorExifLoadLimits::kMaxEntries);
+  EXPECT_EQ(TzorExifLoadLimits::ByteBudget(int64_t{1} << 20),
+            (int64_t{2} << 20) + TzorExifLoadLimits::kByteAllowance);
+  TzorExifLoadLimits limits;
+  limits.Reset(1200);
+  int entries = 0;
+  while (limits.TakeEntry()) ++entries;
+  EXPECT_EQ(entries, 116);
+  EXPECT_TRUE(limits.TakeBytes(2400));
+  EXPECT_FALSE(limits.TakeBytes(9601)) << "2 x 1200 + 8 x 1200 in all";
+  EXPECT_TRUE(limits.TakeBytes(9600));
+  int64_t pool = 10;
+  limits.ShareBytes(&pool);
+  EXPECT_TRUE(limits.TakeBytes(10));
+  EXPECT_EQ(pool, 0);
+  EXPECT_FALSE(limits.TakeBytes(1));
+}
+
+TEST(ExifLimits, OverlappingDirectoriesCannotMultiplyTheEntries) {
+  // Directory A holds 40 pointers to offsets inside its own entries, where each reads a count of
+  // 4 from the type field and four entries from the bytes after it: 40 directories of 4 entries
+  // from under 600 bytes.
+  test::ByteBuilder bytes;
+  bytes.Text("II").U16LE(42).U32LE(8).U16LE(40);
+  for (int k = 0; k < 40; ++k) bytes.U16LE(0x8769).U16LE(4).U32LE(1).U32LE(8 + 2 + 12 * k + 2);
+  bytes.U32LE(0).Fill(64);
+  auto exif = LoadReader<TzorExifEx>(bytes.Data());
+  int directories = 0, entries = 0;
+  std::function<void(TzorMetaObject*)> count = [&](TzorMetaObject* ANode) {
+    for (int i = 0; i < ANode->ItemCount(); ++i) {
+      TzorMetaObject* child = ANode->GetItem(i);
+      directories += MetaCast<TzorExifCustomIFD>(child) != nullptr;
+      entries += MetaCast<TzorExifEntry>(child) != nullptr;
+      count(child);
+    }
+  };
+  count(exif.get());
+  const int64_t size = static_cast<int64_t>(bytes.Size());
+  EXPECT_GT(directories, 1) << "the pointers are followed";
+  EXPECT_LE(directories, TzorExifLoadLimits::DirectoryBudget(size));
+  EXPECT_LE(entries, TzorExifLoadLimits::EntryBudget(size));
+  EXPECT_EQ(entries, TzorExifLoadLimits::EntryBudget(size)) << "the budget, not the file, ends the reading";
+}
 
 TEST(ExifLimits, LongChainsStopAtTheDirectoryLimit) {
   TiffBuilder b;
