@@ -1,5 +1,6 @@
 #include "exif/zorExifEx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -547,9 +548,24 @@ void TzorExifLinesEntry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings&
 // ---- interpreted entries ----
 
 std::string TzorExifExifVersionEntry::GetValue() const {
-  if (Data().ItemCount() == 4 && Data().ItemSize() == 1)
-    if (std::string text = GetExifVersionText(Data().RawData(), 4); !text.empty()) return text;
-  return TzorExifEntry::GetValue();
+  std::string version = Version();
+  return version.empty() ? TzorExifEntry::GetValue() : version;
+}
+
+std::string TzorExifExifVersionEntry::Version() const {
+  if (Data().ItemCount() != 4 || Data().ItemSize() != 1) return {};
+  return GetExifVersionText(Data().RawData(), 4);
+}
+
+void TzorExifExifVersionEntry::SetVersion(const std::string& AVersion) {
+  const size_t point = AVersion.find('.');
+  std::string digits =
+      point == std::string::npos ? std::string() : AVersion.substr(0, point) + AVersion.substr(point + 1);
+  if (point == 1) digits.insert(0, 1, '0');
+  if (digits.size() != 4 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw EzorExifConvertError("'" + AVersion + "' is not a version");
+  UndefinedData().SetRawData(digits.data(), digits.size());
 }
 
 std::string TzorExifComponentConfigurationEntry::GetValue() const {

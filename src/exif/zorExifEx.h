@@ -15,7 +15,7 @@ namespace zor {
 
 // The name an entry of the main directories shows: the vocabulary's, or "Tag " and the tag.
 std::string ExifMainEntryName(TzorExifTag ATag);
-// The item values of Part 4.1 wrapped as "Unknown value (...)".
+// The entry's plain value (its items as numbers or text) wrapped as "Unknown value (...)".
 std::string ExifUnknownValueText(const TzorExifEntry& AEntry);
 
 class TzorExifEntryEx : public TzorExifEntry {
@@ -430,6 +430,7 @@ class TzorExifExifOffsetEntry : public TzorExifOffsetEntryEx {
   using TzorExifOffsetEntryEx::TzorExifOffsetEntryEx;
 };
 
+// Versions stored as four digit characters: 0220 shows 2.20.
 class TzorExifExifVersionEntry : public TzorExifUndefinedEntryEx {
  public:
   using inherited = TzorExifUndefinedEntryEx;
@@ -437,6 +438,10 @@ class TzorExifExifVersionEntry : public TzorExifUndefinedEntryEx {
   const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
   using TzorExifUndefinedEntryEx::TzorExifUndefinedEntryEx;
   std::string GetValue() const override;
+  // The version text ("2.20"), empty when the value is no version.
+  std::string Version() const;
+  // Stores "2.21" (or "10.00") as the four characters 0221; raises on other texts.
+  void SetVersion(const std::string& AVersion);
 };
 
 class TzorExifFlashPixVersionEntry : public TzorExifExifVersionEntry {

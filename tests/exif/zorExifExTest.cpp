@@ -151,6 +151,15 @@ TEST(ExifVersionEntries, FourDigitsOrThePlainValue) {
       << "a LONG version is no version entry";
   EXPECT_EQ(exif->IFD0()->Entries(3)->GetValue(), "220");
   EXPECT_EQ(exif->IFD0()->Entries(3)->GetName(), "Exif version");
+
+  auto version = NewRoot<TzorExifFlashPixVersionEntry>();
+  version->SetVersion("2.21");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(version->Data().RawData()), 4), "0221");
+  EXPECT_EQ(version->Version(), "2.21");
+  version->SetVersion("10.00");
+  EXPECT_EQ(version->GetValue(), "10.00");
+  EXPECT_THROW(version->SetVersion("2.2"), EzorExifConvertError);
+  EXPECT_THROW(version->SetVersion("x.yz"), EzorExifConvertError);
 }
 
 TEST(ExifUserComment, HeaderNamesTheCharacterCode) {
