@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
@@ -190,6 +191,13 @@ void TzorExifObject::WriteLong(TzorStream& AStream, uint32_t AValue) const {
     WriteU32LE(AStream, AValue);
 }
 
+bool TzorExifObject::MayCopy(uint64_t ACount) {
+  // Never more than one block of memory can hold (a 32-bit build reading a file beyond 4 GB).
+  if (ACount > static_cast<uint64_t>(std::numeric_limits<ptrdiff_t>::max())) return false;
+  TzorExifLoadLimits* limits = GetLoadLimits();
+  return !limits || limits->TakeBytes(ACount);
+}
+
 int TzorExifObject::ByteAlignment() const {
   for (TzorMetaObject* node = const_cast<TzorExifObject*>(this); node; node = node->Owner())
     if (auto* exif = MetaCast<TzorExif>(node)) return std::max(1, exif->GetByteAlignment());
@@ -293,8 +301,7 @@ void TzorExifEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetA
   if (FOffset == 0) return;
   AStream.SetPosition(AStart + FOffset);
   if (length > static_cast<uint64_t>(AStream.Remaining())) throw EzorStreamError("Stream read error");
-  TzorExifLoadLimits* limits = GetLoadLimits();
-  if (limits && !limits->TakeBytes(length)) throw EzorExifLimitError("Too much data");
+  if (!MayCopy(length)) throw EzorExifLimitError("Too much data");
   FData->Read(AStream, ACount, swap);
 }
 
@@ -599,8 +606,7 @@ void TzorExifCustomIFD::ReadJpegThumbnail(TzorStream& AStream, int64_t ABase, in
   const int64_t available = AStream.Size() - AStream.Position();
   const int64_t count = ALength == 0 ? available : std::min(ALength, available);
   if (count < 4) return;
-  TzorExifLoadLimits* limits = GetLoadLimits();
-  if (limits && !limits->TakeBytes(static_cast<uint64_t>(count))) return;
+  if (!MayCopy(static_cast<uint64_t>(count))) return;
   TzorMemoryStream& thumbnail = ForceThumbnailStream();
   thumbnail.SetSize(count);
   AStream.ReadBuffer(thumbnail.Memory(), static_cast<size_t>(count));

@@ -117,6 +117,9 @@ class TzorExifObject : public TzorMetaObject {
   void WriteWord(TzorStream& AStream, uint16_t AValue) const;
   void WriteLong(TzorStream& AStream, uint32_t AValue) const;
   int ByteAlignment() const;
+  // Whether ACount bytes may still be copied from the stream: they fit in memory and the reader's
+  // limits allow them (which are then spent).
+  bool MayCopy(uint64_t ACount);
 
   int64_t FSavePosition = 0;
 };

@@ -125,8 +125,11 @@ void TzorExifData::Read(TzorStream& AStream, TzorExifValueCount ACount, bool ASw
   Clear();
   const uint64_t length = uint64_t{ACount} * static_cast<uint64_t>(ItemSize());
   if (length == 0) return;
-  // The count comes from the file: check it against the bytes that exist before sizing anything.
-  if (length > static_cast<uint64_t>(AStream.Remaining())) throw EzorStreamError("Stream read error");
+  // The count comes from the file: check it against the bytes that exist, and against what one
+  // block of memory can hold (a 32-bit build reading a file beyond 4 GB), before sizing anything.
+  if (length > static_cast<uint64_t>(AStream.Remaining()) ||
+      length > static_cast<uint64_t>(std::numeric_limits<ptrdiff_t>::max()))
+    throw EzorStreamError("Stream read error");
   FOriginalData.SetSize(static_cast<int64_t>(length));
   AStream.ReadBuffer(FOriginalData.Memory(), length);
   FData.SetSize(static_cast<int64_t>(length));

@@ -254,9 +254,7 @@ bool TzorExifIFD::LoadStripThumbnail(TzorStream& AStream, int64_t AStart) {
   const bool ycbcr = photometric == 6;
   if (ycbcr && (subH < 1 || subV < 1)) return true;
   const int64_t rowSize = BitmapRowSize(width, 24);
-  TzorExifLoadLimits* limits = GetLoadLimits();
-  if (limits && !limits->TakeBytes(static_cast<uint64_t>(rowSize * height + (ycbcr ? width * height : 0))))
-    return true;
+  if (!MayCopy(static_cast<uint64_t>(rowSize * height + (ycbcr ? width * height : 0)))) return true;
 
   AStream.SetPosition(AStart + strip);
   TzorMemoryStream& thumbnail = ForceThumbnailStream();
@@ -313,8 +311,7 @@ void TzorExifIFD::LoadPointerThumbnail(TzorStream& AStream, int64_t AStart) {
       TzorPositionKeeper keeper(AStream);
       AStream.SetPosition(AStart + offset);
       const int64_t count = AStream.Remaining();
-      TzorExifLoadLimits* limits = GetLoadLimits();
-      if (limits && !limits->TakeBytes(static_cast<uint64_t>(count))) continue;
+      if (!MayCopy(static_cast<uint64_t>(count))) continue;
       TzorMemoryStream& thumbnail = ForceThumbnailStream();
       thumbnail.SetSize(count);
       AStream.ReadBuffer(thumbnail.Memory(), static_cast<size_t>(count));
