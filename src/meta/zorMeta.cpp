@@ -235,8 +235,7 @@ std::string CellText(const std::string& AText) {
 
 }  // namespace
 
-void TzorMetaObject::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
-                                 const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
+std::string TzorMetaObject::HTMLRowCells(int ALevel, TzorHTMLColumns AColumns) {
   std::string cells;
   bool first = true;
   for (int c = colTag; c <= colOffset; ++c) {
@@ -247,6 +246,12 @@ void TzorMetaObject::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorSt
     first = false;
     cells += CellText(GetHTMLColumnValue(column)) + "</td>";
   }
+  return cells;
+}
+
+void TzorMetaObject::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
+                                 const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
+  const std::string cells = HTMLRowCells(ALevel, AColumns);
   if (!AColumns.Contains(colValue)) {
     AStrings.push_back(AHtmlTab + "<tr>" + cells + "</tr>");
   } else if (DoFillHTMLValueExist()) {

@@ -187,6 +187,9 @@ class TzorMetaObject {
   virtual bool DoFillHTMLValueExist();
   virtual void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                            const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
+  // The cells of the Tag to Offset columns of the node's row, the first indented by ALevel: what
+  // FillHTMLRow writes before the value cell, for rows that choose their value cell themselves.
+  std::string HTMLRowCells(int ALevel, TzorHTMLColumns AColumns);
   virtual void FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                                  const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
   void FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,

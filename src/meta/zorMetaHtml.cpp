@@ -122,8 +122,18 @@ std::string HtmlEscape(std::string_view AText) {
       case '>':
         out += "&gt;";
         break;
-      default:
+      case '\t':
+      case '\n':
+      case '\r':
         out += c;
+        break;
+      default:
+        // Pages are XHTML: control characters may not stand in them. A zero character (padding of
+        // fixed-length texts) shows as nothing, as a browser shows it; the others as U+FFFD.
+        if (static_cast<unsigned char>(c) >= 0x20)
+          out += c;
+        else if (c != '\0')
+          out += "\xEF\xBF\xBD";
     }
   }
   return out;

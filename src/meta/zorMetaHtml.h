@@ -36,6 +36,8 @@ std::string IntToHex(uint64_t AValue, int AMinDigits);
 
 // ---- HTML pieces ----
 
+// Escapes the four characters markup reserves; drops zero characters and shows the other control
+// characters XHTML forbids as U+FFFD, so text taken from files always gives a well-formed page.
 std::string HtmlEscape(std::string_view AText);
 std::string HtmlIndent(int ACount);
 std::string HtmlTdOpen(std::string_view AClassName);

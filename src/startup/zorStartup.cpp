@@ -1,5 +1,6 @@
 #include "startup/zorStartup.h"
 
+#include "exif/zorExifClasses.h"
 #include "jpeg/zorJpegClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
@@ -16,6 +17,7 @@ void InitializeQuillex() {
   // File classes first, then each format's own registries, in the order of the formats' layers.
   // Format modules add their Register...Classes() calls here as they arrive.
   RegisterJpegClasses();  // file class 1 (JPEG), JPEG segment classes, TDHD items
+  RegisterExifClasses();  // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
 }
 
 void FinalizeQuillex() {
@@ -23,6 +25,7 @@ void FinalizeQuillex() {
   GInitialized = false;
   ClearMetaFileClassRegistry();
   ClearJpegClasses();
+  UnregisterExifClasses();
   DeleteReportImages();
 }
 

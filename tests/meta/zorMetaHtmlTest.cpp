@@ -72,6 +72,9 @@ TEST(HtmlText, SmallFormatters) {
 TEST(HtmlPieces, EscapeIndentAndCellOpeners) {
   EXPECT_EQ(HtmlEscape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
   EXPECT_EQ(HtmlEscape("it's > 1"), "it's &gt; 1");
+  EXPECT_EQ(HtmlEscape(std::string("Canon\0\0", 7)), "Canon") << "zero characters show as nothing";
+  EXPECT_EQ(HtmlEscape("a\x01\x1F\tb\r\n"), "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\n")
+      << "controls XML forbids become U+FFFD; tab and line ends stay";
   EXPECT_EQ(HtmlIndent(2), "&nbsp;&nbsp;");
   EXPECT_EQ(HtmlIndent(-1), "");
   EXPECT_EQ(HtmlColumnTdOpen(etNoError), "<td>");
