@@ -9,25 +9,6 @@
 
 namespace zor {
 
-std::string XmlSafeText(std::string AText) {
-  static const std::string kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const auto c = static_cast<unsigned char>(AText[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      out += kReplacement;
-    } else if (c == 0xEF && i + 2 < AText.size() && static_cast<unsigned char>(AText[i + 1]) == 0xBF &&
-               (static_cast<unsigned char>(AText[i + 2]) & 0xFE) == 0xBE) {
-      out += kReplacement;
-      i += 2;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // ---- class references ----
 
 namespace {
@@ -36,7 +17,8 @@ bool StartsWithNoCase(const std::string& AText, const char* APrefix) {
   size_t n = std::strlen(APrefix);
   if (AText.size() < n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(AText[i])) != std::tolower(static_cast<unsigned char>(APrefix[i])))
+    if (std::tolower(static_cast<unsigned char>(AText[i])) !=
+        std::tolower(static_cast<unsigned char>(APrefix[i])))
       return false;
   return true;
 }
@@ -75,7 +57,8 @@ void TzorJpegFileSegmentClass::Skip(TzorStream& AStream, bool ACheckMarker) cons
   for (;;) {
     AStream.Seek(2, TzorSeekOrigin::soCurrent);
     const uint16_t length = ReadU16BE(AStream);
-    if (length > 2) AStream.Seek(std::min<int64_t>(length - 2, AStream.Remaining()), TzorSeekOrigin::soCurrent);
+    if (length > 2)
+      AStream.Seek(std::min<int64_t>(length - 2, AStream.Remaining()), TzorSeekOrigin::soCurrent);
     if (!IsMultiSegment()) return;
     ++count;
     if (AStream.Position() > AStream.Size()) return;
@@ -183,7 +166,8 @@ void TzorJpegFile::Walk(TzorStream& AStream, bool ACheckMarker) {
     auto* segment = static_cast<TzorJpegFileSegment*>(segmentClass->Create(this));
     segment->SetStreamOffset(AStream.Position());
     segment->LoadFromStreamEx(AStream, ACheckMarker);
-    if (segment->Marker() == 0xDA) New<TzorJpegFileDataSegment>(this)->LoadFromStreamEx(AStream, ACheckMarker);
+    if (segment->Marker() == 0xDA)
+      New<TzorJpegFileDataSegment>(this)->LoadFromStreamEx(AStream, ACheckMarker);
   }
   for (int i = 0; i < SegmentCount(); ++i) {
     TzorMetaFileSegment* segment = GetSegment(i);
@@ -283,17 +267,20 @@ void TzorJpegFileSegment::SetThumbnailFrom(TzorStream& ASource, int64_t ACount) 
 // ---- generic segments ----
 
 const TzorJpegFileSegmentClass& TzorJpegFileAnySegment::StaticClass() {
-  static const TzorClassRef<TzorJpegFileAnySegment, TzorJpegFileAnySegmentClass> ref("TzorJpegFileAnySegment");
+  static const TzorClassRef<TzorJpegFileAnySegment, TzorJpegFileAnySegmentClass> ref(
+      "TzorJpegFileAnySegment");
   return ref;
 }
 
 const TzorJpegFileSegmentClass& TzorJpegFileDataSegment::StaticClass() {
-  static const TzorClassRef<TzorJpegFileDataSegment, TzorJpegFileDataSegmentClass> ref("TzorJpegFileDataSegment");
+  static const TzorClassRef<TzorJpegFileDataSegment, TzorJpegFileDataSegmentClass> ref(
+      "TzorJpegFileDataSegment");
   return ref;
 }
 
 const TzorJpegFileSegmentClass& TzorJpegFileCommentSegment::StaticClass() {
-  static const TzorClassRef<TzorJpegFileCommentSegment, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xFE, "">>
+  static const TzorClassRef<TzorJpegFileCommentSegment,
+                            TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xFE, "">>
       ref("TzorJpegFileCommentSegment");
   return ref;
 }
@@ -329,14 +316,15 @@ void ReplaceAll(std::string& AText, const std::string& AFrom, const std::string&
 
 void TzorJpegFileCommentSegment::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings,
                                           const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  std::string text = HtmlEscape(XmlSafeText(Text()));
+  std::string text = HtmlEscape(Text());
   ReplaceAll(text, "\r\n", "<br />");
   ReplaceAll(text, "\r", "<br />");
   AStrings.push_back(AHtmlTab + "<div>" + text + "</div>");
 }
 
 const TzorJpegFileSegmentClass& TzorJpegFileAPP0Segment::StaticClass() {
-  static const TzorClassRef<TzorJpegFileAPP0Segment, TzorJpegSegmentClassOf<TzorJpegFileAPPnSegmentClass, 0xE0, "">>
+  static const TzorClassRef<TzorJpegFileAPP0Segment,
+                            TzorJpegSegmentClassOf<TzorJpegFileAPPnSegmentClass, 0xE0, "">>
       ref("TzorJpegFileAPP0Segment");
   return ref;
 }
@@ -348,10 +336,12 @@ void TzorJpegFileAPP0Segment::LoadPart(TzorMemoryStream& APart, int AIndex) {
 
 namespace {
 constexpr const char* kAPPnClassNames[16] = {
-    "TzorJpegFileAPP0Segment",  "TzorJpegFileAPP1Segment",  "TzorJpegFileAPP2Segment",  "TzorJpegFileAPP3Segment",
-    "TzorJpegFileAPP4Segment",  "TzorJpegFileAPP5Segment",  "TzorJpegFileAPP6Segment",  "TzorJpegFileAPP7Segment",
-    "TzorJpegFileAPP8Segment",  "TzorJpegFileAPP9Segment",  "TzorJpegFileAPP10Segment", "TzorJpegFileAPP11Segment",
-    "TzorJpegFileAPP12Segment", "TzorJpegFileAPP13Segment", "TzorJpegFileAPP14Segment", "TzorJpegFileAPP15Segment"};
+    "TzorJpegFileAPP0Segment",  "TzorJpegFileAPP1Segment",  "TzorJpegFileAPP2Segment",
+    "TzorJpegFileAPP3Segment",  "TzorJpegFileAPP4Segment",  "TzorJpegFileAPP5Segment",
+    "TzorJpegFileAPP6Segment",  "TzorJpegFileAPP7Segment",  "TzorJpegFileAPP8Segment",
+    "TzorJpegFileAPP9Segment",  "TzorJpegFileAPP10Segment", "TzorJpegFileAPP11Segment",
+    "TzorJpegFileAPP12Segment", "TzorJpegFileAPP13Segment", "TzorJpegFileAPP14Segment",
+    "TzorJpegFileAPP15Segment"};
 }
 
 template <int N>

@@ -19,11 +19,6 @@ class EzorJpegFileSegment : public EzorError {
   using EzorError::EzorError;
 };
 
-// Text from the file as a report page may hold it: control characters that XML 1.0 refuses (all
-// below 20 hex except tab, line feed and carriage return) and U+FFFE/U+FFFF become U+FFFD, so a
-// page stays well-formed. AText is UTF-8.
-std::string XmlSafeText(std::string AText);
-
 // ---- class references ----
 
 class TzorJpegFileSegmentClass : public TzorMetaFileSegmentClass {
@@ -199,9 +194,7 @@ class TzorJpegFileDataSegment : public TzorJpegFileSegment {
   using TzorJpegFileSegment::TzorJpegFileSegment;
 
  protected:
-  void ReadParts(TzorStream& AStream, bool ACheckMarker) override {
-    AStream.Seek(0, TzorSeekOrigin::soEnd);
-  }
+  void ReadParts(TzorStream& AStream, bool ACheckMarker) override { AStream.Seek(0, TzorSeekOrigin::soEnd); }
 };
 
 class TzorJpegFileCommentSegment : public TzorJpegFileSegment {
@@ -291,8 +284,8 @@ class TzorJpegFileThumbnailSegment : public TzorJpegFileSegment {
   using TzorJpegFileSegment::TzorJpegFileSegment;
 
   void GetHTMLColumns(TzorHTMLColumns& AColumns) override;
-  void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
-                   TzorHTMLColumns AColumns) override;
+  void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
+                   const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) override;
 
   // Uncompressed thumbnails: one width byte, one height byte, then as Ex.
   void LoadRawThumbnail(TzorStream& ASource, int ABitCount);

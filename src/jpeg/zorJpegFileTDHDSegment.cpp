@@ -24,7 +24,7 @@ std::string TzorTDHDObject::FullName() const {
 }
 
 std::string TzorTDHDObject::GetName() const {
-  return XmlSafeText(FourCCToText(FRec.Tag));
+  return FourCCToText(FRec.Tag);
 }
 
 int TzorTDHDObject::Depth() const {
@@ -134,30 +134,34 @@ void TzorTDHDGroupItem::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& 
 }
 
 const TzorTDHDGroupItemClass& TzorTDHDGroupAnsiStringItem::StaticClass() {
-  static const TzorClassRef<TzorTDHDGroupAnsiStringItem, TzorTDHDGroupItemClass> ref("TzorTDHDGroupAnsiStringItem");
+  static const TzorClassRef<TzorTDHDGroupAnsiStringItem, TzorTDHDGroupItemClass> ref(
+      "TzorTDHDGroupAnsiStringItem");
   return ref;
 }
 
 std::string TzorTDHDGroupAnsiStringItem::GetValue() const {
   std::string text(FData.Data().begin(), FData.Data().end());
   while (!text.empty() && text.back() == '\0') text.pop_back();
-  return XmlSafeText(platform::AnsiToUtf8(text));
+  return platform::AnsiToUtf8(text);
 }
 
 const TzorTDHDGroupItemClass& TzorTDHDGroupFWRVItem::StaticClass() {
-  static const TzorClassRef<TzorTDHDGroupFWRVItem, TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("FWRV")>>
+  static const TzorClassRef<TzorTDHDGroupFWRVItem,
+                            TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("FWRV")>>
       ref("TzorTDHDGroupFWRVItem");
   return ref;
 }
 
 const TzorTDHDGroupItemClass& TzorTDHDGroupCMSNItem::StaticClass() {
-  static const TzorClassRef<TzorTDHDGroupCMSNItem, TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("CMSN")>>
+  static const TzorClassRef<TzorTDHDGroupCMSNItem,
+                            TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("CMSN")>>
       ref("TzorTDHDGroupCMSNItem");
   return ref;
 }
 
 const TzorTDHDGroupItemClass& TzorTDHDGroupIPSRItem::StaticClass() {
-  static const TzorClassRef<TzorTDHDGroupIPSRItem, TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("IPSR")>>
+  static const TzorClassRef<TzorTDHDGroupIPSRItem,
+                            TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("IPSR")>>
       ref("TzorTDHDGroupIPSRItem");
   return ref;
 }
@@ -205,11 +209,12 @@ std::string Utf16LEToUtf8(const uint8_t* AData, size_t ACharCount) {
 std::string TzorTDHDGroupUnicodeStringItem::GetValue() const {
   size_t count = static_cast<size_t>(FData.Size() / 2);
   while (count > 0 && GetU16LE(FData.Memory() + 2 * (count - 1)) == 0) --count;
-  return XmlSafeText(Utf16LEToUtf8(FData.Memory(), count));
+  return Utf16LEToUtf8(FData.Memory(), count);
 }
 
 const TzorTDHDGroupItemClass& TzorTDHDGroupLVENItem::StaticClass() {
-  static const TzorClassRef<TzorTDHDGroupLVENItem, TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("LVEN")>>
+  static const TzorClassRef<TzorTDHDGroupLVENItem,
+                            TzorTDHDItemClassOf<TzorTDHDGroupItemClass, TDHDTag("LVEN")>>
       ref("TzorTDHDGroupLVENItem");
   return ref;
 }
@@ -241,7 +246,8 @@ void ClearTDHDItemClassRegistry() {
 // ---- the segment ----
 
 const TzorJpegFileSegmentClass& TzorJpegFileTDHDSegment::StaticClass() {
-  static const TzorClassRef<TzorJpegFileTDHDSegment, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE6, "TDHD">>
+  static const TzorClassRef<TzorJpegFileTDHDSegment,
+                            TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE6, "TDHD">>
       ref("TzorJpegFileTDHDSegment");
   return ref;
 }

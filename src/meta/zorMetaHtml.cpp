@@ -106,9 +106,11 @@ std::string IntToHex(uint64_t AValue, int AMinDigits) {
 // ---- HTML pieces ----
 
 std::string HtmlEscape(std::string_view AText) {
+  static constexpr const char* kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(AText.size());
-  for (char c : AText) {
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
     switch (c) {
       case '"':
         out += "&quot;";
@@ -128,12 +130,19 @@ std::string HtmlEscape(std::string_view AText) {
         out += c;
         break;
       default:
-        // Pages are XHTML: control characters may not stand in them. A zero character (padding of
-        // fixed-length texts) shows as nothing, as a browser shows it; the others as U+FFFD.
-        if (static_cast<unsigned char>(c) >= 0x20)
+        // Pages are XHTML: control characters and the non-characters U+FFFE and U+FFFF may not
+        // stand in them. A zero character (padding of fixed-length texts) shows as nothing, as a
+        // browser shows it; the others as U+FFFD.
+        if (static_cast<unsigned char>(c) < 0x20) {
+          if (c != '\0') out += kReplacement;
+        } else if (static_cast<unsigned char>(c) == 0xEF && i + 2 < AText.size() &&
+                   static_cast<unsigned char>(AText[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(AText[i + 2]) & 0xFE) == 0xBE) {
+          out += kReplacement;
+          i += 2;
+        } else {
           out += c;
-        else if (c != '\0')
-          out += "\xEF\xBF\xBD";
+        }
     }
   }
   return out;

@@ -99,8 +99,8 @@ TEST_F(JpegCorpus, HandCheckedTabs) {
       // EPPIM and NITF (not TDHD), APP7 Qualcomm, APP9 Media Jukebox, APP10 UNICODE (not prv),
       // APP11 x2, APP12 x2, APP13 Adobe_CM, APP14 Adobe, APP15 "Q 70", COM.
       {"ExifTool.jpg",
-       {"JFIF", "JFXX", "APP8", "APP0", "AVI1", "APP3", "APP5", "APP6", "APP6", "APP7", "APP9", "APP10", "APP11",
-        "APP11", "APP12", "APP12", "ADOBE_CM", "ADOBE", "APP15", "COMMENT"}},
+       {"JFIF", "JFXX",  "APP8",  "APP0",  "AVI1",  "APP3",  "APP5",     "APP6",  "APP6",  "APP7",
+        "APP9", "APP10", "APP11", "APP11", "APP12", "APP12", "ADOBE_CM", "ADOBE", "APP15", "COMMENT"}},
       {"CasioQVCI.jpg", {"JFIF", "QVCI"}},
       {"IPTC.jpg", {"JFIF", "ADOBE"}},
       {"XMP.jpg", {"JFIF", "ADOBE"}},

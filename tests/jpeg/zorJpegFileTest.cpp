@@ -47,8 +47,9 @@ class TzorTestSegment : public TzorJpegFileSegment {
 
 template <>
 const TzorJpegFileSegmentClass& TzorTestSegment<0>::StaticClass() {
-  static const TzorClassRef<TzorTestSegment<0>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE1, "Exif\0">> ref(
-      "TzorJpegFileExifSegment");
+  static const TzorClassRef<TzorTestSegment<0>,
+                            TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE1, "Exif\0">>
+      ref("TzorJpegFileExifSegment");
   return ref;
 }
 template <>
@@ -60,14 +61,16 @@ const TzorJpegFileSegmentClass& TzorTestSegment<1>::StaticClass() {
 }
 template <>
 const TzorJpegFileSegmentClass& TzorTestSegment<2>::StaticClass() {
-  static const TzorClassRef<TzorTestSegment<2>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE2, "FPXR\0">> ref(
-      "TzorJpegFileFPXR2Segment");
+  static const TzorClassRef<TzorTestSegment<2>,
+                            TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE2, "FPXR\0">>
+      ref("TzorJpegFileFPXR2Segment");
   return ref;
 }
 template <>
 const TzorJpegFileSegmentClass& TzorTestSegment<3>::StaticClass() {
-  static const TzorClassRef<TzorTestSegment<3>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE4, "FPXR\0">> ref(
-      "TzorJpegFileFPXR4Segment");
+  static const TzorClassRef<TzorTestSegment<3>,
+                            TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE4, "FPXR\0">>
+      ref("TzorJpegFileFPXR4Segment");
   return ref;
 }
 template <>
@@ -80,14 +83,14 @@ const TzorJpegFileSegmentClass& TzorTestSegment<4>::StaticClass() {
 // Two classes for APP8 without signature.
 template <>
 const TzorJpegFileSegmentClass& TzorTestSegment<5>::StaticClass() {
-  static const TzorClassRef<TzorTestSegment<5>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE8, "">> ref(
-      "TzorJpegFileFirstSegment");
+  static const TzorClassRef<TzorTestSegment<5>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE8, "">>
+      ref("TzorJpegFileFirstSegment");
   return ref;
 }
 template <>
 const TzorJpegFileSegmentClass& TzorTestSegment<6>::StaticClass() {
-  static const TzorClassRef<TzorTestSegment<6>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE8, "">> ref(
-      "TzorJpegFileSecondSegment");
+  static const TzorClassRef<TzorTestSegment<6>, TzorJpegSegmentClassOf<TzorJpegFileSegmentClass, 0xE8, "">>
+      ref("TzorJpegFileSecondSegment");
   return ref;
 }
 
@@ -119,20 +122,22 @@ using JpegFile = JpegTest;
 // ---- the registry ----
 
 TEST_F(JpegFile, RegistryIsSortedBySignatureThenMarkerThenRegistration) {
-  EXPECT_THAT(RegistryNames(),
-              ElementsAre("TzorJpegFileAnySegment", "TzorJpegFileAPP0Segment", "TzorJpegFileAPP1Segment",
-                          "TzorJpegFileAPP2Segment", "TzorJpegFileAPP2_1ThumbSegment",
-                          "TzorJpegFileAPP2_2ThumbSegment", "TzorJpegFileAPP3Segment", "TzorJpegFileAPP3ThumbSegment",
-                          "TzorJpegFileAPP4Segment", "TzorJpegFileAPP4Thumb2Segment", "TzorJpegFileAPP5Segment",
-                          "TzorJpegFileAPP5ThumbSegment", "TzorJpegFileAPP6Segment", "TzorJpegFileAPP7Segment",
-                          "TzorJpegFileAPP8Segment", "TzorJpegFileAPP9Segment", "TzorJpegFileAPP10Segment",
-                          "TzorJpegFileAPP11Segment", "TzorJpegFileAPP12Segment", "TzorJpegFileAPP13Segment",
-                          "TzorJpegFileAPP14Segment", "TzorJpegFileAPP15Segment", "TzorJpegFileCommentSegment",
-                          "TzorJpegFileSIEMENSTHUMBNAILSegment", "TzorJpegFileAVI1Segment", "TzorJpegFileAdobeSegment",
-                          "TzorJpegFileAdobe_CMSegment", "TzorJpegFileH3X0Segment", "TzorJpegFileHPSCSegment",
-                          "TzorJpegFileJFIFSegment", "TzorJpegFileJFXXSegment", "TzorJpegFileAPP4Thumb1Segment",
-                          "TzorJpegFileQVCISegment", "TzorJpegFileJpegQVGAThumbSegment", "TzorJpegFileSCRNAILSegment",
-                          "TzorJpegFileTDHDSegment", "TzorJpegFilePrvSegment", "TzorJpegFileThumSegment"));
+  EXPECT_THAT(
+      RegistryNames(),
+      ElementsAre("TzorJpegFileAnySegment", "TzorJpegFileAPP0Segment", "TzorJpegFileAPP1Segment",
+                  "TzorJpegFileAPP2Segment", "TzorJpegFileAPP2_1ThumbSegment",
+                  "TzorJpegFileAPP2_2ThumbSegment", "TzorJpegFileAPP3Segment", "TzorJpegFileAPP3ThumbSegment",
+                  "TzorJpegFileAPP4Segment", "TzorJpegFileAPP4Thumb2Segment", "TzorJpegFileAPP5Segment",
+                  "TzorJpegFileAPP5ThumbSegment", "TzorJpegFileAPP6Segment", "TzorJpegFileAPP7Segment",
+                  "TzorJpegFileAPP8Segment", "TzorJpegFileAPP9Segment", "TzorJpegFileAPP10Segment",
+                  "TzorJpegFileAPP11Segment", "TzorJpegFileAPP12Segment", "TzorJpegFileAPP13Segment",
+                  "TzorJpegFileAPP14Segment", "TzorJpegFileAPP15Segment", "TzorJpegFileCommentSegment",
+                  "TzorJpegFileSIEMENSTHUMBNAILSegment", "TzorJpegFileAVI1Segment",
+                  "TzorJpegFileAdobeSegment", "TzorJpegFileAdobe_CMSegment", "TzorJpegFileH3X0Segment",
+                  "TzorJpegFileHPSCSegment", "TzorJpegFileJFIFSegment", "TzorJpegFileJFXXSegment",
+                  "TzorJpegFileAPP4Thumb1Segment", "TzorJpegFileQVCISegment",
+                  "TzorJpegFileJpegQVGAThumbSegment", "TzorJpegFileSCRNAILSegment", "TzorJpegFileTDHDSegment",
+                  "TzorJpegFilePrvSegment", "TzorJpegFileThumSegment"));
   std::vector<const TzorMetaFileSegmentClass*> fromFileClass;
   TzorJpegFile::StaticClass().FillMetaSegmentClassList(fromFileClass);
   EXPECT_EQ(fromFileClass.size(), RegistryNames().size());
@@ -317,7 +322,8 @@ TEST_F(JpegFile, ALengthPastTheEndTakesWhatRemains) {
 }
 
 TEST_F(JpegFile, ALengthBelowTwoStopsTheWalkSilently) {
-  auto file = Load(JpegBuilder().Segment(0xFE, "kept").Header(0xE1, 1).Raw({1, 2, 3, 4}).Segment(0xFE, "lost"));
+  auto file =
+      Load(JpegBuilder().Segment(0xFE, "kept").Header(0xE1, 1).Raw({1, 2, 3, 4}).Segment(0xFE, "lost"));
   EXPECT_THAT(Tabs(*file), ElementsAre("COMMENT"));
 }
 
@@ -352,10 +358,15 @@ TEST_F(JpegFile, CommentLineBreaksAndEscaping) {
 }
 
 TEST_F(JpegFile, CommentWithControlBytesStillRendersAPage) {
-  auto file = Load(JpegBuilder().Segment(0xFE, std::string_view("a\x01" "b\0c\td", 7)));
+  auto file = Load(JpegBuilder().Segment(0xFE, std::string_view("a\x01"
+                                                                "b\0c\td",
+                                                                7)));
   auto* comment = Find<TzorJpegFileCommentSegment>(*file);
-  EXPECT_EQ(comment->Text(), std::string("a\x01" "b\0c\td", 7));
-  EXPECT_THAT(Page(*comment), HasSubstr("<div>a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\td</div>"));
+  EXPECT_EQ(comment->Text(), std::string("a\x01"
+                                         "b\0c\td",
+                                         7));
+  EXPECT_THAT(Page(*comment), HasSubstr("<div>a\xEF\xBF\xBD"
+                                        "bc\td</div>"));
 }
 
 TEST_F(JpegFile, CommentTextIsDecodedWithTheSystemCodePage) {
@@ -460,7 +471,8 @@ TEST_F(RawThumbnail, DataTooShortRaisesBeforeAnythingIsBuilt) {
   EXPECT_FALSE(FSegment->HasThumbnail());
   TzorMemoryStream small({1, 2, 3});
   EXPECT_THROW(FSegment->LoadRawThumbnailEx(small, 24, 65535, 65535), EzorJpegFileSegment);
-  EXPECT_THROW(FSegment->LoadRawThumbnailEx(small, 24, int64_t{1} << 40, int64_t{1} << 40), EzorJpegFileSegment);
+  EXPECT_THROW(FSegment->LoadRawThumbnailEx(small, 24, int64_t{1} << 40, int64_t{1} << 40),
+               EzorJpegFileSegment);
   EXPECT_THROW(FSegment->LoadRawThumbnailEx(small, 8, 1, 1), EzorJpegFileSegment);
   EXPECT_FALSE(FSegment->HasThumbnail());
 }

@@ -29,8 +29,9 @@ TEST_F(OtherSegments, AdobeRowsFlagsAndColourTransform) {
   ASSERT_NE(adobe, nullptr);
   EXPECT_EQ(adobe->DCTVersion(), 100);
   EXPECT_EQ(adobe->FlagCount(), 2);
-  EXPECT_THAT(Cells(*adobe), ElementsAre("DCT Encode Version", "100", "Flag 0", "0, Encoder used Blend=1 downsampling",
-                                         "Flag 1", "&nbsp;", "Color Transform", "YCbCr"));
+  EXPECT_THAT(Cells(*adobe),
+              ElementsAre("DCT Encode Version", "100", "Flag 0", "0, Encoder used Blend=1 downsampling",
+                          "Flag 1", "&nbsp;", "Color Transform", "YCbCr"));
   EXPECT_THAT(Page(*adobe), HasSubstr("<td>Flag 1</td><td>&nbsp;</td>"));
   EXPECT_EQ(adobe->Extra().Data(), Bytes("++"));
   EXPECT_THAT(Tabs(*file), ElementsAre("ADOBE"));
@@ -81,15 +82,17 @@ TEST_F(OtherSegments, AdobeCmIsAHexDumpOnly) {
 std::vector<uint8_t> Record(const char (&ATag)[5], uint32_t AType, const std::vector<uint8_t>& AData,
                             int64_t ASize = -1) {
   ByteBuilder b;
-  b.U32LE(TDHDTag(ATag)).U32LE(AType).U32LE(ASize < 0 ? static_cast<uint32_t>(AData.size()) : static_cast<uint32_t>(ASize));
+  b.U32LE(TDHDTag(ATag))
+      .U32LE(AType)
+      .U32LE(ASize < 0 ? static_cast<uint32_t>(AData.size()) : static_cast<uint32_t>(ASize));
   return Concat({b.Data(), AData});
 }
 
 TEST_F(OtherSegments, TdhdTreeWithRegisteredAndUnregisteredItems) {
-  auto items = Concat({Record("CMSN", 1, {'A', 'B', '1', '2', 0, 0}), Record("XYZW", 1, {0x78, 0x56, 0x34, 0x12}),
-                       Record("SHRT", 1, {0x34, 0x12}), Record("BLOB", 1, {1, 2, 3}),
-                       Record("LVEN", 1, {'L', 0, 0xE9, 0, 0, 0}), Record("FWRV", 1, Bytes("1.0\0")),
-                       Record("SUBG", 2, Record("IPSR", 1, Bytes("ip")))});
+  auto items = Concat({Record("CMSN", 1, {'A', 'B', '1', '2', 0, 0}),
+                       Record("XYZW", 1, {0x78, 0x56, 0x34, 0x12}), Record("SHRT", 1, {0x34, 0x12}),
+                       Record("BLOB", 1, {1, 2, 3}), Record("LVEN", 1, {'L', 0, 0xE9, 0, 0, 0}),
+                       Record("FWRV", 1, Bytes("1.0\0")), Record("SUBG", 2, Record("IPSR", 1, Bytes("ip")))});
   auto file = Load(JpegBuilder().Segment(0xE6, Record("TDHD", 0, items)));
   auto* tdhd = Find<TzorJpegFileTDHDSegment>(*file);
   ASSERT_NE(tdhd, nullptr);
@@ -118,13 +121,16 @@ TEST_F(OtherSegments, TdhdTreeWithRegisteredAndUnregisteredItems) {
 }
 
 TEST_F(OtherSegments, TdhdTextsAndTagsWithControlCharactersStillRenderWellFormed) {
-  auto items = Concat({Record("FWRV", 1, {'a', 0, 'b', 1}), Record("LVEN", 1, {0x41, 0, 0, 0, 0xFF, 0xFF, 0x42, 0}),
-                       Record("\x01\x02\0z", 1, {1, 2, 3})});
+  auto items =
+      Concat({Record("FWRV", 1, {'a', 0, 'b', 1}), Record("LVEN", 1, {0x41, 0, 0, 0, 0xFF, 0xFF, 0x42, 0}),
+              Record("\x01\x02\0z", 1, {1, 2, 3})});
   auto file = Load(JpegBuilder().Segment(0xE6, Record("TDHD", 0, items)));
   auto* top = Find<TzorJpegFileTDHDSegment>(*file)->GetItem(0);
   ASSERT_EQ(top->ItemCount(), 3);
-  EXPECT_EQ(top->GetItem(0)->GetValue(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(top->GetItem(1)->GetValue(), "A\xEF\xBF\xBD\xEF\xBF\xBD" "B");
+  EXPECT_EQ(HtmlEscape(top->GetItem(0)->GetValue()), "ab\xEF\xBF\xBD");
+  EXPECT_EQ(HtmlEscape(top->GetItem(1)->GetValue()),
+            "A\xEF\xBF\xBD"
+            "B");
   Page(*Find<TzorJpegFileTDHDSegment>(*file));
 }
 
@@ -161,12 +167,13 @@ TEST_F(OtherSegments, QvciQualityModeAndTextItems) {
   std::vector<uint8_t> data(73, 0);
   data[40] = 3;
   data[51] = 15;
-  auto file = Load(JpegBuilder().Segment(0xE1, "QVCI", Concat({data, {0, 0}, Bytes("ABC"), {1}, Bytes("DEF")})));
+  auto file =
+      Load(JpegBuilder().Segment(0xE1, "QVCI", Concat({data, {0, 0}, Bytes("ABC"), {1}, Bytes("DEF")})));
   auto* qvci = Find<TzorJpegFileQVCISegment>(*file);
   ASSERT_NE(qvci, nullptr);
   EXPECT_THAT(qvci->TextDataList(), ElementsAre("ABC", "DEF"));
-  EXPECT_THAT(Cells(*qvci), ElementsAre("Quality", "Fine", "Mode", "Telephoto", "Unknown tag", "ABC", "Unknown tag",
-                                        "DEF"));
+  EXPECT_THAT(Cells(*qvci), ElementsAre("Quality", "Fine", "Mode", "Telephoto", "Unknown tag", "ABC",
+                                        "Unknown tag", "DEF"));
   EXPECT_THAT(Tabs(*file), ElementsAre("QVCI"));
 }
 

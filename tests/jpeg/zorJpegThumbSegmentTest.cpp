@@ -1,5 +1,6 @@
-// Thumbnail-bearing segments: every thumbnail-bearing segment class is chosen, parsed and rendered; the template
-// agrees with libjpeg's tables; the HP, prv and raw decoders build the pictures their layouts describe.
+// Thumbnail-bearing segments: every thumbnail-bearing segment class is chosen, parsed and rendered; the
+// template agrees with libjpeg's tables; the HP, prv and raw decoders build the pictures their layouts
+// describe.
 #include <gmock/gmock.h>
 #include <jpeglib.h>
 
@@ -122,8 +123,8 @@ TEST_F(ThumbSegments, JfifWithoutThumbnailStillShowsItsFourRows) {
   ASSERT_NE(jfif, nullptr);
   EXPECT_FALSE(jfif->HasThumbnail());
   EXPECT_EQ(jfif->ThumbnailHandle(), nullptr);
-  EXPECT_THAT(Cells(*jfif), ElementsAre("Version", "1.10", "Resolution unit", "Unknown value (5)", "X resolution",
-                                        "300", "Y resolution", "4660"));
+  EXPECT_THAT(Cells(*jfif), ElementsAre("Version", "1.10", "Resolution unit", "Unknown value (5)",
+                                        "X resolution", "300", "Y resolution", "4660"));
   EXPECT_EQ(ImageCount(*jfif), 0);
 }
 
@@ -188,7 +189,8 @@ TEST_F(ThumbSegments, Avi1ShowsOnlyItsHeading) {
 }
 
 TEST_F(ThumbSegments, APP0WithoutAKnownSignatureIsGeneric) {
-  auto file = Load(JpegBuilder().Segment(0xE0, "JFXX", {0x10}).Segment(0xE0, "AVI1", {1}).Segment(0xE0, "JFI"));
+  auto file =
+      Load(JpegBuilder().Segment(0xE0, "JFXX", {0x10}).Segment(0xE0, "AVI1", {1}).Segment(0xE0, "JFI"));
   EXPECT_THAT(Tabs(*file), ElementsAre("APP0", "APP0", "APP0"));
 }
 
@@ -226,7 +228,8 @@ TEST_F(ThumbSegments, App2PictureAfterOneLeadingByte) {
 }
 
 TEST_F(ThumbSegments, App2PayloadsTooShortForTheirTestStayGeneric) {
-  auto file = Load(JpegBuilder().Segment(0xE2, {0xFF, 0xD8}).Segment(0xE2, {0x00, 0xFF, 0xD8}).Segment(0xE2, "x"));
+  auto file =
+      Load(JpegBuilder().Segment(0xE2, {0xFF, 0xD8}).Segment(0xE2, {0x00, 0xFF, 0xD8}).Segment(0xE2, "x"));
   EXPECT_THAT(Tabs(*file), ElementsAre("APP2", "APP2", "APP2"));
 }
 
@@ -237,7 +240,8 @@ TEST_F(ThumbSegments, App3PictureContinuedInApp4AndApp5IsOneSegment) {
   const size_t third = small.File.size() / 3;
   auto part = [&](int k) {
     size_t from = third * k, to = k == 2 ? small.File.size() : third * (k + 1);
-    return std::vector<uint8_t>(small.File.begin() + static_cast<long>(from), small.File.begin() + static_cast<long>(to));
+    return std::vector<uint8_t>(small.File.begin() + static_cast<long>(from),
+                                small.File.begin() + static_cast<long>(to));
   };
   auto file = Load(JpegBuilder()
                        .Segment(0xE3, part(0))
@@ -262,7 +266,7 @@ TEST_F(ThumbSegments, App3PictureWithoutContinuation) {
 TEST_F(ThumbSegments, PdBigTnSkipsTenBytesBeforeThePicture) {
   Encoded small = EncodeJpeg(16, 8, 75);
   auto file = Load(JpegBuilder().Segment(0xE4, std::string_view("PDBigTN\0", 8),
-                                          Concat({std::vector<uint8_t>(10, 0xAA), small.File})));
+                                         Concat({std::vector<uint8_t>(10, 0xAA), small.File})));
   auto* thumb = Find<TzorJpegFileAPP4Thumb1Segment>(*file);
   ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(ThumbBytes(*thumb), small.File);
@@ -270,7 +274,8 @@ TEST_F(ThumbSegments, PdBigTnSkipsTenBytesBeforeThePicture) {
 }
 
 TEST_F(ThumbSegments, AnEmptyApp4PayloadStaysGeneric) {
-  auto file = Load(JpegBuilder().Segment(0xE4, std::vector<uint8_t>{}).Segment(0xE4, std::vector<uint8_t>{0}));
+  auto file =
+      Load(JpegBuilder().Segment(0xE4, std::vector<uint8_t>{}).Segment(0xE4, std::vector<uint8_t>{0}));
   EXPECT_THAT(Tabs(*file), ElementsAre("APP4", "APP4THUMB2"));
 }
 
@@ -285,7 +290,8 @@ TEST_F(ThumbSegments, TheTemplateHoldsLibjpegsTablesAtQuality85) {
   for (int id : {0x00, 0x10, 0x01, 0x11}) {
     EXPECT_EQ(t[at], id);
     const auto& table = reference.Huffman[id];
-    EXPECT_EQ(std::vector<uint8_t>(t.begin() + static_cast<long>(at + 1), t.begin() + static_cast<long>(at + 1 + table.size())),
+    EXPECT_EQ(std::vector<uint8_t>(t.begin() + static_cast<long>(at + 1),
+                                   t.begin() + static_cast<long>(at + 1 + table.size())),
               table)
         << id;
     at += 1 + table.size();
@@ -336,7 +342,8 @@ TEST_F(ThumbSegments, App4Thumb2FallsBackTo320x240WithTablesFromThePayload) {
 
 TEST_F(ThumbSegments, ScrnailWithLittleDataMakesNoBigBitmaps) {
   JpegBuilder jpeg;
-  for (int i = 0; i < 2000; ++i) jpeg.Segment(0xE4, std::string_view("SCRNAIL\0", 8), {1, 2}).Segment(0xFE, "");
+  for (int i = 0; i < 2000; ++i)
+    jpeg.Segment(0xE4, std::string_view("SCRNAIL\0", 8), {1, 2}).Segment(0xFE, "");
   auto file = Load(jpeg);
   EXPECT_EQ(file->GetThumbnailCount(), 0);
 }
@@ -444,9 +451,12 @@ TEST_F(ThumbSegments, HpPictureNeedsAtLeastOneDataBytePerPixel) {
 }
 
 TEST_F(ThumbSegments, HpHeaderClaimingMorePixelsThanTheFileCouldFillGivesNoPicture) {
-  for (auto size : {std::pair<uint32_t, uint32_t>{100000, 100000}, {0xFFFFFFFF, 0xFFFFFFFF}, {0x80000000, 1},
+  for (auto size : {std::pair<uint32_t, uint32_t>{100000, 100000},
+                    {0xFFFFFFFF, 0xFFFFFFFF},
+                    {0x80000000, 1},
                     {1000, 1000}}) {
-    auto file = Load(JpegBuilder().Segment(0xE4, "H3X0", Concat({HPHeader(6, size.first, size.second, 1), {1, 2}})));
+    auto file =
+        Load(JpegBuilder().Segment(0xE4, "H3X0", Concat({HPHeader(6, size.first, size.second, 1), {1, 2}})));
     auto* hp = Find<TzorJpegFileH3X0Segment>(*file);
     ASSERT_NE(hp, nullptr);
     EXPECT_FALSE(hp->HasThumbnail()) << size.first;
@@ -470,8 +480,9 @@ TEST_F(ThumbSegments, ScrnailTakesEveryFollowingApp4) {
   auto bmp = ThumbBytes(*hp);
   ASSERT_EQ(bmp.size(), 54u + 960 * 240);
   const size_t top = 54 + 960 * 239;
-  EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + static_cast<long>(top), bmp.begin() + static_cast<long>(top + 6)),
-            (std::vector<uint8_t>{255, 255, 255, 255, 255, 255}));
+  EXPECT_EQ(
+      std::vector<uint8_t>(bmp.begin() + static_cast<long>(top), bmp.begin() + static_cast<long>(top + 6)),
+      (std::vector<uint8_t>{255, 255, 255, 255, 255, 255}));
   EXPECT_EQ(ImageCount(*hp), 1);
 }
 
@@ -481,7 +492,7 @@ TEST_F(ThumbSegments, SiemensThumbnailIsA32x32Rgb565Bitmap) {
   std::vector<uint8_t> pixels(2048);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i / 64);
   auto file = Load(JpegBuilder().Segment(0xE7, "<SIEMENS THUMBNAIL>",
-                                          Concat({std::vector<uint8_t>(9, 0xEE), pixels, Bytes("tail")})));
+                                         Concat({std::vector<uint8_t>(9, 0xEE), pixels, Bytes("tail")})));
   auto* siemens = Find<TzorJpegFileSIEMENSTHUMBNAILSegment>(*file);
   ASSERT_NE(siemens, nullptr);
   auto bmp = ThumbBytes(*siemens);

@@ -73,6 +73,8 @@ TEST(HtmlPieces, EscapeIndentAndCellOpeners) {
   EXPECT_EQ(HtmlEscape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
   EXPECT_EQ(HtmlEscape("it's > 1"), "it's &gt; 1");
   EXPECT_EQ(HtmlEscape(std::string("Canon\0\0", 7)), "Canon") << "zero characters show as nothing";
+  EXPECT_EQ(HtmlEscape("x\xEF\xBF\xBF\xEF\xBF\xBE\xEF\xBF\xBDy"), "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy")
+      << "U+FFFF and U+FFFE may not stand in XML";
   EXPECT_EQ(HtmlEscape("a\x01\x1F\tb\r\n"), "a\xEF\xBF\xBD\xEF\xBF\xBD\tb\r\n")
       << "controls XML forbids become U+FFFD; tab and line ends stay";
   EXPECT_EQ(HtmlIndent(2), "&nbsp;&nbsp;");
