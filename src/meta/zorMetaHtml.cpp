@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "meta/zorMeta.h"
 #include "meta/zorMetaReportImages.h"
@@ -235,19 +236,50 @@ struct TzorHexDumpColumns {
   TzorStrings Offset, Hex, Text;
 };
 
+// What each byte shows in the text column (at most "&nbsp;", six bytes): built once per 8-bit
+// code page, not per dump, since pages hold many small dumps.
+struct TzorHexTextPiece {
+  char Text[8];
+  uint8_t Size;
+};
+using TzorHexTextTable = std::array<TzorHexTextPiece, 256>;
+
+const TzorHexTextTable& HexTextTable() {
+  static TzorHexTextTable table;
+  static unsigned codePage = 0;
+  static bool built = false;
+  const unsigned current = platform::AnsiCodePage();
+  if (!built || codePage != current) {
+    for (int b = 0; b < 256; ++b) {
+      std::string text = b > 32 ? HtmlEscape(platform::AnsiToUtf8(std::string(1, static_cast<char>(b))))
+                                : std::string("&nbsp;");
+      if (text.size() > sizeof(table[b].Text)) text = "?";
+      table[b] = {};
+      std::memcpy(table[b].Text, text.data(), text.size());
+      table[b].Size = static_cast<uint8_t>(text.size());
+    }
+    codePage = current;
+    built = true;
+  }
+  return table;
+}
+
 void AppendHexLine(TzorHexDumpColumns& AColumns, uint64_t AOffset, const uint8_t* ABytes, size_t ACount,
-                   const std::array<std::string, 256>& ATextOf) {
+                   const TzorHexTextTable& ATextOf) {
   AColumns.Offset.push_back(IntToHex(AOffset, 4));
-  std::string hex(ACount * 3 - 1, ' ');
-  std::string text;
-  text.reserve(ACount * 6);
+  char hex[16 * 3];
+  char text[16 * sizeof(TzorHexTextPiece::Text)];
+  size_t textSize = 0;
   for (size_t i = 0; i < ACount; ++i) {
     hex[i * 3] = kHexDigits[ABytes[i] >> 4];
     hex[i * 3 + 1] = kHexDigits[ABytes[i] & 0xF];
-    text += ATextOf[ABytes[i]];
+    hex[i * 3 + 2] = ' ';
+    const TzorHexTextPiece& piece = ATextOf[ABytes[i]];
+    std::memcpy(text + textSize, piece.Text, sizeof(piece.Text));
+    textSize += piece.Size;
   }
-  AColumns.Hex.push_back(std::move(hex));
-  AColumns.Text.push_back(std::move(text));
+  AColumns.Hex.emplace_back(hex, ACount * 3 - 1);
+  AColumns.Text.emplace_back(text, textSize);
 }
 
 void AppendSeparatorLine(TzorHexDumpColumns& AColumns) {
@@ -273,9 +305,7 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
   std::vector<uint8_t> bytes(static_cast<size_t>(n));
   AStream.ReadBuffer(bytes.data(), bytes.size());
 
-  std::array<std::string, 256> textOf;
-  for (int b = 0; b < 256; ++b)
-    textOf[b] = b > 32 ? HtmlEscape(platform::AnsiToUtf8(std::string(1, static_cast<char>(b)))) : "&nbsp;";
+  const TzorHexTextTable& textOf = HexTextTable();
 
   // Lines of equal bytes are equal hex texts; a run of four or more keeps its first and last line
   // around a separator, so a block of padding costs three lines.
