@@ -8,47 +8,11 @@
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaReportImages.h"
 #include "platform/zorPlatform.h"
+#include "platform/zorUtf.h"
 
 namespace zor {
 
 namespace {
-
-void AppendUtf8(std::string& AOut, uint32_t ACode) {
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else if (ACode < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (ACode >> 18));
-    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-}
-
-// AUnits 16-bit code units, low byte first; a surrogate without its partner becomes U+FFFD.
-std::string Utf16LEToUtf8(const uint8_t* ABytes, size_t AUnits) {
-  std::string text;
-  text.reserve(AUnits);
-  for (size_t i = 0; i < AUnits; ++i) {
-    uint32_t unit = GetU16LE(ABytes + 2 * i);
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < AUnits) {
-      uint32_t low = GetU16LE(ABytes + 2 * (i + 1));
-      if (low >= 0xDC00 && low < 0xE000) {
-        AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    AppendUtf8(text, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
-  }
-  return text;
-}
 
 // UTF-8 text as UTF-16 code units, low byte first (malformed bytes become U+FFFD).
 std::string Utf8ToUtf16LE(std::string_view AText) {

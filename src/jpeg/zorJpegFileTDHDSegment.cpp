@@ -4,6 +4,7 @@
 
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
+#include "platform/zorUtf.h"
 
 namespace zor {
 
@@ -170,40 +171,6 @@ const TzorTDHDGroupItemClass& TzorTDHDGroupUnicodeStringItem::StaticClass() {
   static const TzorClassRef<TzorTDHDGroupUnicodeStringItem, TzorTDHDGroupItemClass> ref(
       "TzorTDHDGroupUnicodeStringItem");
   return ref;
-}
-
-std::string Utf16LEToUtf8(const uint8_t* AData, size_t ACharCount) {
-  std::string out;
-  auto put = [&out](uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  for (size_t i = 0; i < ACharCount; ++i) {
-    const uint32_t c = GetU16LE(AData + 2 * i);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < ACharCount) {
-      const uint32_t low = GetU16LE(AData + 2 * (i + 1));
-      if (low >= 0xDC00 && low < 0xE000) {
-        put(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
-  }
-  return out;
 }
 
 std::string TzorTDHDGroupUnicodeStringItem::GetValue() const {

@@ -6,6 +6,7 @@
 
 #include "meta/zorMetaRegistry.h"
 #include "platform/zorPlatform.h"
+#include "platform/zorUtf.h"
 #include "shell/zorQuillexWLXMainFormUnit.h"
 #include "startup/zorStartup.h"
 
@@ -79,41 +80,13 @@ TzorHostHandle ToHost(ui::TzorWindowHandle AHandle) {
   return reinterpret_cast<TzorHostHandle>(AHandle);
 }
 
-void AppendUtf8(std::string& AOut, uint32_t ACodePoint) {
-  if (ACodePoint < 0x80) {
-    AOut += static_cast<char>(ACodePoint);
-  } else if (ACodePoint < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACodePoint >> 6));
-    AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-  } else if (ACodePoint < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACodePoint >> 12));
-    AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (ACodePoint >> 18));
-    AOut += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-  }
-}
-
 // The host's zero-terminated UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD, no text at all
 // the empty string.
 std::string Utf16ToUtf8(const TzorWideChar* AText) {
-  std::string out;
-  if (!AText) return out;
-  for (size_t i = 0; AText[i] != 0; ++i) {
-    uint32_t c = static_cast<char16_t>(AText[i]);
-    const uint32_t next = static_cast<char16_t>(AText[i + 1]);  // the terminator at worst
-    if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
+  if (!AText) return {};
+  std::u16string units;
+  for (size_t i = 0; AText[i] != 0; ++i) units += static_cast<char16_t>(AText[i]);
+  return zor::Utf16ToUtf8(units.data(), units.size());
 }
 
 std::string AnsiFileName(const char* AText) {

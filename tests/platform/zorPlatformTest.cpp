@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/zorUtf.h"
 #include "zorTestFiles.h"
 
 namespace zor::platform {
@@ -27,6 +28,14 @@ TEST(Platform, FileTimesBecomeLocalDateAndTime) {
   ASSERT_TRUE(FileTimeToLocalText(126256320000000000ull, text));
   EXPECT_EQ(text, "02/03/01") << "midnight shows the date alone";
   EXPECT_FALSE(FileTimeToLocalText(1, text)) << "before what the system can convert";
+}
+
+TEST(Platform, Utf16BecomesUtf8WithLoneSurrogatesReplaced) {
+  const char16_t units[] = {u'A', 0x00E9, 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0xD800};
+  EXPECT_EQ(zor::Utf16ToUtf8(units, 7), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+  const uint8_t bytes[] = {0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE};
+  EXPECT_EQ(zor::Utf16LEToUtf8(bytes, 3), "A\xF0\x9F\x98\x80");
+  EXPECT_EQ(zor::Utf16LEToUtf8(bytes, 2), "A\xEF\xBF\xBD") << "a high surrogate cut off at the end";
 }
 
 TEST(Platform, TempFolderEndsWithTheSeparator) {

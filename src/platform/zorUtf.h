@@ -1,0 +1,17 @@
+// Unicode transformations every part of the system needs and no platform has to supply: code
+// points to UTF-8, and UTF-16 (from files, from the host) to UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zor {
+
+void AppendUtf8(std::string& AOut, uint32_t ACodePoint);
+// ACount code units; a surrogate without its partner becomes U+FFFD.
+std::string Utf16ToUtf8(const char16_t* AUnits, size_t ACount);
+// AUnits code units stored low byte first, as files hold them.
+std::string Utf16LEToUtf8(const uint8_t* ABytes, size_t AUnits);
+
+}  // namespace zor
