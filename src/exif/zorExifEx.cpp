@@ -14,42 +14,8 @@ namespace zor {
 
 namespace {
 
-// UTF-8 text as UTF-16 code units, low byte first (malformed bytes become U+FFFD).
-std::string Utf8ToUtf16LE(std::string_view AText) {
-  std::string out;
-  auto put = [&out](uint32_t AUnit) {
-    out += static_cast<char>(AUnit & 0xFF);
-    out += static_cast<char>(AUnit >> 8);
-  };
-  for (size_t i = 0; i < AText.size();) {
-    auto c = static_cast<unsigned char>(AText[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > AText.size()) {
-      put(0xFFFD);
-      ++i;
-      continue;
-    }
-    uint32_t code = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k)
-      code = (code << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
-    i += length;
-    if (code >= 0x10000) {
-      put(0xD800 + ((code - 0x10000) >> 10));
-      put(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      put(code);
-    }
-  }
-  return out;
-}
-
 std::string AnsiBytesToUtf8(const uint8_t* ABytes, size_t ACount) {
   return platform::AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(ABytes), ACount));
-}
-
-void ReplaceAll(std::string& AText, std::string_view AFrom, std::string_view ATo) {
-  for (size_t at = AText.find(AFrom); at != std::string::npos; at = AText.find(AFrom, at + ATo.size()))
-    AText.replace(at, AFrom.size(), ATo);
 }
 
 // The user comment headers, by character code.

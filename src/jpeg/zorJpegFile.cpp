@@ -300,20 +300,6 @@ void TzorJpegFileCommentSegment::LoadPart(TzorMemoryStream& APart, int AIndex) {
   if (rest > 0) FText = ReadBytes(APart, static_cast<size_t>(rest));
 }
 
-namespace {
-
-void ReplaceAll(std::string& AText, const std::string& AFrom, const std::string& ATo) {
-  std::string out;
-  out.reserve(AText.size());
-  size_t at = 0;
-  for (size_t found; (found = AText.find(AFrom, at)) != std::string::npos; at = found + AFrom.size())
-    out.append(AText, at, found - at).append(ATo);
-  out.append(AText, at, std::string::npos);
-  AText.swap(out);
-}
-
-}  // namespace
-
 void TzorJpegFileCommentSegment::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings,
                                           const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   std::string text = HtmlEscape(Text());

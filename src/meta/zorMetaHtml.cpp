@@ -104,6 +104,17 @@ std::string IntToHex(uint64_t AValue, int AMinDigits) {
   return text;
 }
 
+void ReplaceAll(std::string& AText, std::string_view AFrom, std::string_view ATo) {
+  if (AFrom.empty()) return;
+  std::string out;
+  out.reserve(AText.size());
+  size_t at = 0;
+  for (size_t found; (found = AText.find(AFrom, at)) != std::string::npos; at = found + AFrom.size())
+    out.append(AText, at, found - at).append(ATo);
+  out.append(AText, at, std::string::npos);
+  AText.swap(out);
+}
+
 // ---- HTML pieces ----
 
 std::string HtmlEscape(std::string_view AText) {

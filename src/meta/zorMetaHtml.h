@@ -34,6 +34,9 @@ std::string ColorToHtml(uint32_t ARgb);
 // Upper-case hexadecimal with at least AMinDigits digits.
 std::string IntToHex(uint64_t AValue, int AMinDigits);
 
+// Every occurrence of AFrom in AText replaced by ATo, in one pass.
+void ReplaceAll(std::string& AText, std::string_view AFrom, std::string_view ATo);
+
 // ---- HTML pieces ----
 
 // Escapes the four characters markup reserves; drops zero characters and shows the other control

@@ -52,4 +52,36 @@ std::string Utf16LEToUtf8(const uint8_t* ABytes, size_t AUnits) {
       AUnits, [ABytes](size_t i) { return static_cast<uint32_t>(ABytes[2 * i] | (ABytes[2 * i + 1] << 8)); });
 }
 
+uint32_t NextUtf8CodePoint(std::string_view AText, size_t& AIndex) {
+  const auto c = static_cast<unsigned char>(AText[AIndex]);
+  const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (length == 0 || AIndex + length > AText.size()) {
+    ++AIndex;
+    return 0xFFFD;
+  }
+  uint32_t code = length == 1 ? c : c & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k)
+    code = (code << 6) | (static_cast<unsigned char>(AText[AIndex + k]) & 0x3F);
+  AIndex += length;
+  return code;
+}
+
+std::string Utf8ToUtf16LE(std::string_view AText) {
+  std::string out;
+  auto put = [&out](uint32_t AUnit) {
+    out += static_cast<char>(AUnit & 0xFF);
+    out += static_cast<char>(AUnit >> 8);
+  };
+  for (size_t i = 0; i < AText.size();) {
+    const uint32_t code = NextUtf8CodePoint(AText, i);
+    if (code >= 0x10000) {
+      put(0xD800 + ((code - 0x10000) >> 10));
+      put(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      put(code);
+    }
+  }
+  return out;
+}
+
 }  // namespace zor

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zor {
 
@@ -13,5 +14,11 @@ void AppendUtf8(std::string& AOut, uint32_t ACodePoint);
 std::string Utf16ToUtf8(const char16_t* AUnits, size_t ACount);
 // AUnits code units stored low byte first, as files hold them.
 std::string Utf16LEToUtf8(const uint8_t* ABytes, size_t AUnits);
+
+// The code point of the UTF-8 sequence at AIndex, which moves past it; a malformed or cut-off
+// sequence gives U+FFFD and moves one byte.
+uint32_t NextUtf8CodePoint(std::string_view AText, size_t& AIndex);
+// UTF-8 text as UTF-16 code units stored low byte first.
+std::string Utf8ToUtf16LE(std::string_view AText);
 
 }  // namespace zor

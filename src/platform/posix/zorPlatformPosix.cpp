@@ -175,34 +175,8 @@ std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText) {
 
 std::string Utf8ToAnsi(std::string_view AText) {
   std::string out;
-  size_t i = 0;
-  while (i < AText.size()) {
-    unsigned char c = static_cast<unsigned char>(AText[i]);
-    uint32_t code;
-    size_t len;
-    if (c < 0x80) {
-      code = c;
-      len = 1;
-    } else if ((c >> 5) == 6) {
-      code = c & 0x1F;
-      len = 2;
-    } else if ((c >> 4) == 14) {
-      code = c & 0x0F;
-      len = 3;
-    } else if ((c >> 3) == 30) {
-      code = c & 0x07;
-      len = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (i + len > AText.size()) {
-      out += '?';
-      break;
-    }
-    for (size_t k = 1; k < len; ++k) code = (code << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
-    i += len;
+  for (size_t i = 0; i < AText.size();) {
+    const uint32_t code = NextUtf8CodePoint(AText, i);
     char mapped = '?';
     if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
       mapped = static_cast<char>(code);
