@@ -14,6 +14,8 @@ mkdir -p "$work/corpus" fuzz-artifacts
 seeds=("$work/corpus")
 [ -d ../shared/corpus/public ] && seeds+=(../shared/corpus/public)
 [ -d samples ] && seeds+=(samples)
+# Small files built by hand per format (one folder per format), so each reader is reached early.
+for d in fuzz/seeds/*/; do [ -d "$d" ] && seeds+=("$d"); done
 # Report pictures go to a scratch folder of their own.
 TMPDIR="$work" ./build/fuzz/fuzz/zorFuzzLoad -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=1048576 \
   -timeout=10 -print_final_stats=1 -artifact_prefix=fuzz-artifacts/ "${seeds[@]}"
