@@ -6,7 +6,9 @@
 #define ZOR_STDERR_IS_TERMINAL() (::isatty(STDERR_FILENO) != 0)
 #endif
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "cli/zorQuillexCli.h"
@@ -18,6 +20,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int result = zor::RunQuillex(args, std::cout, std::cerr, ZOR_STDERR_IS_TERMINAL());
     // Report pictures stay: they belong to the pages written.
+    // What is still buffered can fail too (a full disk, a closed pipe): that is no success.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      if (result != zor::qeFailure)
+        std::cerr << "quillex: cannot write to standard output" << (errno ? ": " : "")
+                  << (errno ? std::strerror(errno) : "") << "\n";
+      return zor::qeFailure;
+    }
     return result;
   } catch (const std::exception& e) {
     std::cerr << "quillex: " << e.what() << "\n";

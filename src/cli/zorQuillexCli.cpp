@@ -1,9 +1,15 @@
 #include "cli/zorQuillexCli.h"
 
-#include <algorithm>
-#include <fstream>
-#include <ostream>
+#include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <set>
+
+#include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorQuillexDataSource.h"
@@ -14,73 +20,97 @@ namespace zor {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quillex FILE... [-o DIR]\n"
-    "       quillex --list FILE...\n"
+    "Usage: quillex [-r] FILE... [-o DIR]\n"
+    "       quillex --list [-r] FILE...\n"
+    "       quillex --json [-r] FILE...\n"
     "       quillex --detect-string | --help | --version\n"
     "\n"
     "Writes the metadata report of each FILE as XHTML pages, one per information segment,\n"
-    "with index.html showing them under a tab bar and the pictures in img/.\n"
+    "with index.html showing them under a tab bar and the pictures in img/. A FILE that is a\n"
+    "folder stands for the files in it (in name order; names starting with \".\" are left out).\n"
     "\n"
-    "  -o DIR           output folder (one FILE: DIR itself; several: one folder per FILE in DIR);\n"
-    "                   default: <file name>.quillex in the current folder\n"
-    "  --list           print the tab captions, one per line, and write nothing\n"
+    "  -o DIR           output folder: for a single FILE, DIR itself; else one folder\n"
+    "                   <file name>.quillex per file inside DIR (a name met again gets\n"
+    "                   <file name>.2.quillex and so on); default: the current folder\n"
+    "  -r, --recursive  take the files of sub-folders too\n"
+    "  --list           print the tab captions, one per line (\"== FILE\" before each file's\n"
+    "                   when there are several), and write nothing\n"
+    "  --json           print every file's tabs and their rows as JSON, and write nothing\n"
     "  --detect-string  print the detect string the plug-in gives its host\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
-    "Exit status: 0 every FILE showed a tab, 1 a FILE held nothing to show, 2 usage error or a\n"
-    "FILE that cannot be opened.\n";
+    "A report folder is written whole or not at all: quillex builds it beside its place and puts it\n"
+    "there when complete, replacing the folder of an earlier run. It never writes into or replaces\n"
+    "a folder it did not write (one without its .quillex-report mark) unless that folder is empty.\n"
+    "At most 1000 pages are written per file; the index says what was left out.\n"
+    "\n"
+    "Exit status: 0 every FILE showed a tab; 1 a FILE held nothing to show; 2 usage error, a FILE\n"
+    "or folder that cannot be read, or a report or standard output that cannot be written.\n";
 
 constexpr const char* kVersion = "quillex (zorQuillex) 0.1.0";
+constexpr const char* kPictureFolder = "img";
 
 struct TzorQuillexOptions {
   std::vector<std::string> Files;
   std::string OutputDir;
+  bool Recursive = false;
   bool List = false;
+  bool Json = false;
   bool DetectString = false;
   bool Help = false;
   bool Version = false;
 };
 
-// A tab as the viewer's tab bar would hold it: caption, segment and the page built for it.
-struct TzorQuillexTab {
-  std::string Caption;
-  TzorMetaObject* Segment;
-  TzorStrings Page;
+// One file to show; AFromFolder when a folder argument brought it.
+struct TzorQuillexInput {
+  std::string Path;
+  bool FromFolder = false;
 };
 
-// Listens to a data source the way the viewer's tab bar does: one tab per information segment,
-// its page built once, when the segment is announced.
-class TzorQuillexTabCollector {
+// What became of one file, for the exit status and the closing summary.
+enum class TzorFileOutcome { foShown, foNothing, foError };
+
+// Messages on standard error, and the progress line on a terminal, which every message clears
+// first so the two never run into each other.
+class TzorQuillexConsole {
  public:
-  TzorQuillexTabCollector(TzorQuillexDataSource& ADataSource, const TzorHTMLImgRec* AImgRec)
-      : FImgRec(AImgRec),
-        FClient(std::make_unique<TzorQuillexDataSourceClient>(
-            &ADataSource,
-            [this](TzorMetaFile*, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent, int32_t) {
-              SegmentNotification(AObject, AEvent);
-            },
-            [this] { FClient.reset(); })) {}
+  TzorQuillexConsole(std::ostream& AErr, bool ATerminal) : FErr(AErr), FTerminal(ATerminal) {}
+  ~TzorQuillexConsole() { ClearProgress(); }
 
-  const std::vector<TzorQuillexTab>& Tabs() const { return FTabs; }
-
- private:
-  void SegmentNotification(TzorMetaObject* AObject, TzorMetaObjectEvent AEvent) {
-    auto* segment = MetaCast<TzorMetaFileSegment>(AObject);
-    if (!segment) return;
-    if (AEvent == moeCreate && segment->SegmentClass().IsInfoSegment()) {
-      FTabs.push_back({segment->GetName(), segment, {}});
-      if (FImgRec) FTabs.back().Page = BuildSegmentReport(*segment, *FImgRec);
-    } else if (AEvent == moeDestroy) {
-      auto it = std::find_if(FTabs.begin(), FTabs.end(),
-                             [&](const TzorQuillexTab& t) { return t.Segment == segment; });
-      if (it != FTabs.end()) FTabs.erase(it);
+  std::ostream& Message() {
+    ClearProgress();
+    return FErr << "quillex: ";
+  }
+  void Progress(size_t AIndex, size_t ACount, const std::string& APath) {
+    if (!FTerminal || ACount < 2) return;
+    ClearProgress();
+    std::string name = DisplayName(APath);
+    // Kept to one line of a narrow terminal: "\r" cannot go back over a wrapped line.
+    constexpr size_t kMaxName = 60;
+    if (name.size() > kMaxName) {
+      size_t cut = name.size() - kMaxName;
+      while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+      name = "..." + name.substr(cut);
     }
+    FErr << "[" << AIndex + 1 << "/" << ACount << "] " << name << std::flush;
+    FShown = true;
+  }
+  std::ostream& Err() {
+    ClearProgress();
+    return FErr;
   }
 
-  const TzorHTMLImgRec* FImgRec;
-  std::vector<TzorQuillexTab> FTabs;
-  std::unique_ptr<TzorQuillexDataSourceClient> FClient;
+ private:
+  void ClearProgress() {
+    if (!FShown) return;
+    FErr << "\r\x1b[K" << std::flush;
+    FShown = false;
+  }
+
+  std::ostream& FErr;
+  bool FTerminal;
+  bool FShown = false;
 };
 
 // Gives false after writing the usage error.
@@ -98,8 +128,12 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
     } else if (arg.rfind("--output=", 0) == 0) {
       AOptions.OutputDir = arg.substr(9);
       outputGiven = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      AOptions.Recursive = true;
     } else if (arg == "--list") {
       AOptions.List = true;
+    } else if (arg == "--json") {
+      AOptions.Json = true;
     } else if (arg == "--detect-string") {
       AOptions.DetectString = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -110,7 +144,7 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
       AOptions.Files.insert(AOptions.Files.end(), AArgs.begin() + static_cast<long>(i) + 1, AArgs.end());
       break;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      AErr << "quillex: unknown option " << arg << "\n";
+      AErr << "quillex: unknown option " << DisplayName(arg) << "\n";
       return false;
     } else {
       AOptions.Files.push_back(arg);
@@ -118,6 +152,10 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
   }
   if (outputGiven && AOptions.OutputDir.empty()) {
     AErr << "quillex: the output folder must not be empty\n";
+    return false;
+  }
+  if (AOptions.List && AOptions.Json) {
+    AErr << "quillex: --list and --json exclude each other\n";
     return false;
   }
   if (AOptions.Files.empty() && !AOptions.Help && !AOptions.Version && !AOptions.DetectString) {
@@ -134,88 +172,281 @@ std::string BaseName(const std::string& APath) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string WithSeparator(std::string AFolder) {
-  if (AFolder.back() != '/') AFolder += '/';
-  return AFolder;
+std::string JoinPath(const std::string& AFolder, const std::string& AName) {
+  if (AFolder.empty()) return AName;
+  return AFolder.back() == '/' ? AFolder + AName : AFolder + "/" + AName;
 }
 
-std::string OutputFolderFor(const TzorQuillexOptions& AOptions, const std::string& AFile) {
-  std::string own = BaseName(AFile) + ".quillex";
-  if (AOptions.OutputDir.empty()) return WithSeparator(own);
-  if (AOptions.Files.size() == 1) return WithSeparator(AOptions.OutputDir);
-  return WithSeparator(AOptions.OutputDir) + WithSeparator(own);
+// ---- inputs ----
+
+// The files of a folder in byte order of their names, so runs are repeatable; sub-folders only
+// when recursing, and never a report folder of quillex's own.
+bool AddFolderFiles(const std::string& AFolder, bool ARecursive, std::vector<TzorQuillexInput>& AInputs,
+                    TzorQuillexConsole& AConsole) {
+  DIR* dir = ::opendir(AFolder.c_str());
+  if (!dir) {
+    AConsole.Message() << "cannot read folder " << DisplayName(AFolder) << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  bool ok = true;
+  for (const auto& name : names) {
+    std::string path = JoinPath(AFolder, name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      // Links to folders are not followed: a link back up would never end.
+      if (ARecursive && !IsQuillexFolder(path)) ok = AddFolderFiles(path, true, AInputs, AConsole) && ok;
+    } else if (S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
+      AInputs.push_back({path, true});
+    }
+  }
+  return ok;
 }
 
-std::string PageFileName(size_t AIndex, const std::string& ACaption) {
-  return IntToPaddedStr(static_cast<int64_t>(AIndex) + 1, 2) + "-" + CaptionToFileName(ACaption) + ".html";
+// ---- output folder names ----
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-void WriteTextFile(const std::string& APath, const std::string& AText) {
-  std::ofstream out(APath, std::ios::binary | std::ios::trunc);
-  out.write(AText.data(), static_cast<std::streamsize>(AText.size()));
-  if (!out) throw platform::EzorFileError("cannot write " + APath);
+// Folder names of this run: a file name met again gets ".2", ".3" ... so no report lands in
+// another's folder, compared without case as some file systems do.
+class TzorOutputNames {
+ public:
+  std::string Reserve(const std::string& AStem) {
+    for (int n = 1;; ++n) {
+      std::string name = n == 1 ? AStem : AStem + "." + std::to_string(n);
+      std::string key = name;
+      std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
+      if (FUsed.insert(key).second) return name + ".quillex";
+    }
+  }
+
+ private:
+  std::set<std::string> FUsed;
+};
+
+// File names reach 255 bytes; the folder adds a suffix and must still fit.
+std::string OutputStem(const std::string& AFile) {
+  std::string stem = BaseName(AFile);
+  constexpr size_t kMaxStem = 200;
+  if (stem.size() > kMaxStem) {
+    size_t cut = kMaxStem;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  return stem;
 }
 
-// The pages under a tab bar: links target the frame below, as the viewer's tabs select pages.
-TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<TzorQuillexTab>& ATabs) {
+std::string PageFileName(size_t AIndex, size_t ACount, const std::string& ACaption) {
+  int width = 2;
+  for (size_t n = ACount; n >= 100; n /= 10) ++width;
+  return IntToPaddedStr(static_cast<int64_t>(AIndex) + 1, width) + "-" + CaptionToFileName(ACaption) + ".html";
+}
+
+// ---- one file's tabs ----
+
+// The file's information segments, as the viewer's tab bar would show them, up to the page limit.
+struct TzorQuillexTabs {
+  std::vector<TzorMetaFileSegment*> Segments;
+  size_t Cut = 0;  // information segments beyond the limit
+};
+
+TzorQuillexTabs CollectTabs(TzorMetaFile* AFile) {
+  TzorQuillexTabs tabs;
+  if (!AFile) return tabs;
+  for (int i = 0; i < AFile->SegmentCount(); ++i) {
+    TzorMetaFileSegment* segment = AFile->GetSegment(i);
+    if (!segment->SegmentClass().IsInfoSegment()) continue;
+    if (tabs.Segments.size() < static_cast<size_t>(MaxReportPages))
+      tabs.Segments.push_back(segment);
+    else
+      ++tabs.Cut;
+  }
+  return tabs;
+}
+
+std::string CutText(size_t ACut) {
+  return std::to_string(ACut) + (ACut == 1 ? " more segment" : " more segments") + " not shown: at most " +
+         std::to_string(MaxReportPages) + " pages per file";
+}
+
+// ---- index page ----
+
+// The pages under a tab bar whose links target the frame below, as the viewer's tabs select pages.
+// The frame takes what the heading and the tab bar leave of the window, whatever its height.
+TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<std::string>& ACaptions,
+                           const std::vector<std::string>& APageNames, size_t ACut) {
+  const std::string name = ValidUtf8(BaseName(AFile));
   TzorStrings lines;
-  HtmlBeginDocument(lines, "zorQuillex report: " + BaseName(AFile), true, "en-gb", 0);
-  lines.insert(
-      lines.end(),
-      {"    .TabBar { border-bottom: 1px solid #808080; padding: 2px 2px 0 2px; }",
-       "    .TabBar a { display: inline-block; padding: 2px 8px; margin-right: 2px; border: 1px solid "
-       "#808080; border-bottom: 0; color: inherit; text-decoration: none; }",
-       "    .TabBar a:hover { background-color: #E0E0E0; }",
-       "    iframe { border: 0; width: 100%; height: 92vh; }"});
+  HtmlBeginDocument(lines, "zorQuillex report: " + name, true, "en-gb", 0);
+  lines.push_back("    html, body { height: 100%; }");
+  lines.push_back("    body { display: flex; flex-direction: column; }");
+  lines.push_back("    .Head { flex: none; padding: 4px 4px 0 4px; }");
+  lines.push_back("    .Head h1 { overflow-wrap: anywhere; }");
+  lines.push_back("    .Path { color: #606060; overflow-wrap: anywhere; margin-bottom: 4px; }");
+  lines.push_back("    .TabBar { border-bottom: 1px solid #808080; padding: 2px 2px 0 2px; }");
+  lines.push_back(
+      "    .TabBar a { display: inline-block; padding: 2px 8px; margin-right: 2px; border: 1px solid "
+      "#808080; border-bottom: 0; color: inherit; text-decoration: none; }");
+  lines.push_back("    .TabBar a:hover { background-color: #E0E0E0; }");
+  lines.push_back("    .TabBar a.Selected { background-color: #D0D8E8; font-weight: bold; }");
+  lines.push_back("    .Cut { display: inline-block; padding: 2px 8px; font-style: italic; }");
+  lines.push_back("    iframe { flex: 1 1 auto; min-height: 0; width: 100%; border: 0; display: block; }");
   HtmlEndHead(lines);
   HtmlBeginBody(lines);
-  lines.push_back("  <div class=\"TabBar\">");
-  for (size_t i = 0; i < ATabs.size(); ++i)
-    lines.push_back("    <a href=\"" + HtmlEscape(PageFileName(i, ATabs[i].Caption)) + "\" target=\"page\">" +
-                    HtmlEscape(ATabs[i].Caption) + "</a>");
+  lines.push_back("  <div class=\"Head\">");
+  lines.push_back("    <h1>" + HtmlEscape(name) + "</h1>");
+  lines.push_back("    <div class=\"Path\">" + HtmlEscape(ValidUtf8(AFile)) + "</div>");
+  lines.push_back("    <div class=\"TabBar\" id=\"tabs\">");
+  for (size_t i = 0; i < ACaptions.size(); ++i)
+    lines.push_back(std::string("      <a") + (i == 0 ? " class=\"Selected\"" : "") + " href=\"" +
+                    HtmlEscape(APageNames[i]) + "\" target=\"page\" onclick=\"zorSelectTab(this)\">" +
+                    HtmlEscape(ValidUtf8(ACaptions[i])) + "</a>");
+  if (ACut > 0) lines.push_back("      <span class=\"Cut\">" + HtmlEscape(CutText(ACut)) + "</span>");
+  lines.push_back("    </div>");
   lines.push_back("  </div>");
-  if (!ATabs.empty())
-    lines.push_back("  <iframe name=\"page\" src=\"" + HtmlEscape(PageFileName(0, ATabs[0].Caption)) +
-                    "\"></iframe>");
+  if (!APageNames.empty())
+    lines.push_back("  <iframe name=\"page\" src=\"" + HtmlEscape(APageNames[0]) + "\"></iframe>");
+  // No "<" or "&" in the script: the page stays well-formed without a CDATA section.
+  lines.push_back("  <script type=\"text/javascript\">");
+  lines.push_back(
+      "    function zorSelectTab(ATab) { var tabs = document.getElementById('tabs').getElementsByTagName('a'); "
+      "for (var i = 0; i != tabs.length; i++) tabs[i].className = (tabs[i] === ATab) ? 'Selected' : ''; }");
+  lines.push_back("  </script>");
   HtmlEndDocument(lines);
   return lines;
 }
 
-int ShowFile(const TzorQuillexOptions& AOptions, const std::string& AFile, std::ostream& AOut,
-             std::ostream& AErr) {
-  std::string folder = OutputFolderFor(AOptions, AFile);
-  TzorHTMLImgRec imgRec{folder, "img/", false};
-  TzorQuillexDataSource dataSource;
-  TzorQuillexTabCollector collector(dataSource, AOptions.List ? nullptr : &imgRec);
-  if (!AOptions.List && !platform::ForceDirectories(folder)) {
-    AErr << "quillex: cannot create folder " << folder << "\n";
-    return qeFailure;
+// ---- JSON ----
+
+const char* const kJsonColumnKeys[kHTMLColumnCount] = {"name", "id", "type", "size", "offset", "value"};
+
+// The row the report shows for the node, and its children's rows, from the tree itself.
+void WriteJsonRow(std::ostream& AOut, TzorMetaObject& ANode) {
+  AOut << "{";
+  for (int c = 0; c < kHTMLColumnCount; ++c) {
+    auto column = static_cast<TzorHTMLColumn>(c);
+    AOut << (c ? "," : "") << "\"" << kJsonColumnKeys[c] << "\":" << JsonString(ANode.GetHTMLColumnValue(column));
   }
+  AOut << ",\"children\":[";
+  for (int i = 0; i < ANode.ItemCount(); ++i) {
+    if (i) AOut << ",";
+    WriteJsonRow(AOut, *ANode.GetItem(i));
+  }
+  AOut << "]}";
+}
+
+void WriteJsonFile(std::ostream& AOut, const std::string& AFile, const TzorQuillexTabs& ATabs,
+                   const std::string& AError) {
+  AOut << "{\"file\":" << JsonString(AFile) << ",\"tabs\":[";
+  for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
+    TzorMetaFileSegment& segment = *ATabs.Segments[i];
+    AOut << (i ? ",\n" : "\n") << "{\"caption\":" << JsonString(segment.GetName()) << ",\"rows\":[";
+    WriteJsonRow(AOut, segment);
+    AOut << "]}";
+  }
+  AOut << "]";
+  if (ATabs.Cut > 0) AOut << ",\"cut\":" << ATabs.Cut;
+  if (!AError.empty()) AOut << ",\"error\":" << JsonString(AError);
+  AOut << "}";
+}
+
+// ---- one file ----
+
+struct TzorQuillexRun {
+  const TzorQuillexOptions& Options;
+  std::ostream& Out;
+  TzorQuillexConsole& Console;
+  size_t JsonFiles = 0;
+};
+
+// Pages one at a time into a report folder that replaces the destination only when complete.
+void WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs) {
+  TzorReportFolder report(AFolder);
+  report.CreateSubFolder(kPictureFolder);
+  const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false};
+  std::vector<std::string> captions, pageNames;
+  for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
+    TzorMetaFileSegment& segment = *ATabs.Segments[i];
+    captions.push_back(segment.GetName());
+    pageNames.push_back(PageFileName(i, ATabs.Segments.size(), captions.back()));
+    report.WriteFile(pageNames.back(), JoinReportLines(BuildSegmentReport(segment, imgRec)));
+  }
+  report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
+  report.Commit(kPictureFolder);
+}
+
+TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, const std::string& AFolder,
+                         bool AHeader) {
+  const std::string& file = AInput.Path;
+  if (ARun.Options.List && AHeader) ARun.Out << "== " << DisplayName(file) << "\n";
+  TzorQuillexDataSource dataSource;
   std::string loadError;
   try {
-    dataSource.SetMetaFileName(AFile);
+    dataSource.SetMetaFileName(file);
   } catch (const platform::EzorFileError& e) {
-    AErr << "quillex: cannot open " << AFile << ": " << e.what() << "\n";
-    return qeFailure;
+    std::string why = std::string("cannot open ") + DisplayName(file) + ": " + e.what();
+    ARun.Console.Message() << why << "\n";
+    if (ARun.Options.Json) {
+      ARun.Out << (ARun.JsonFiles++ ? ",\n" : "");
+      WriteJsonFile(ARun.Out, file, {}, why);
+    }
+    return TzorFileOutcome::foError;
   } catch (const std::exception& e) {
-    // The viewer shows the tabs built before a failure; so does quillex, and says why.
+    // The viewer shows what it could read and nothing more; so does quillex, and says why.
     loadError = e.what();
   }
-  const auto& tabs = collector.Tabs();
-  if (AOptions.List) {
-    for (const auto& tab : tabs) AOut << tab.Caption << "\n";
-  } else if (!tabs.empty()) {
-    for (size_t i = 0; i < tabs.size(); ++i)
-      WriteTextFile(folder + PageFileName(i, tabs[i].Caption), JoinReportLines(tabs[i].Page));
-    WriteTextFile(folder + "index.html", JoinReportLines(BuildIndexPage(AFile, tabs)));
-    AOut << folder << "index.html\n";
+  const TzorQuillexTabs tabs = CollectTabs(dataSource.MetaFile());
+  const TzorQuillexOptions& options = ARun.Options;
+  if (options.List) {
+    for (auto* segment : tabs.Segments) ARun.Out << DisplayName(segment->GetName()) << "\n";
+  } else if (options.Json) {
+    ARun.Out << (ARun.JsonFiles++ ? ",\n" : "");
+    WriteJsonFile(ARun.Out, file, tabs, loadError);
+  } else if (!tabs.Segments.empty()) {
+    std::string why = CheckReportDestination(AFolder);
+    if (!why.empty()) {
+      ARun.Console.Message() << "cannot write the report of " << DisplayName(file) << " to "
+                             << DisplayName(AFolder) << ": " << why << "\n";
+      return TzorFileOutcome::foError;
+    }
+    try {
+      WriteReport(AFolder, file, tabs);
+    } catch (const std::exception& e) {
+      ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(e.what()) << "\n";
+      return TzorFileOutcome::foError;
+    }
+    ARun.Out << JoinPath(AFolder, "index.html") << "\n";
   }
-  if (!loadError.empty()) AErr << "quillex: " << AFile << ": " << loadError << "\n";
-  if (tabs.empty() || !loadError.empty()) {
-    if (tabs.empty()) AErr << "quillex: " << AFile << ": no metadata to show\n";
-    return qeNothingToShow;
+  if (!loadError.empty()) ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(loadError) << "\n";
+  if (tabs.Cut > 0) ARun.Console.Message() << DisplayName(file) << ": " << CutText(tabs.Cut) << "\n";
+  if (tabs.Segments.empty()) {
+    ARun.Console.Message() << DisplayName(file) << ": no metadata to show\n";
+    return TzorFileOutcome::foNothing;
   }
-  return qeShown;
+  return loadError.empty() ? TzorFileOutcome::foShown : TzorFileOutcome::foNothing;
+}
+
+int ExitFor(TzorFileOutcome AOutcome) {
+  switch (AOutcome) {
+    case TzorFileOutcome::foShown:
+      return qeShown;
+    case TzorFileOutcome::foNothing:
+      return qeNothingToShow;
+    default:
+      return qeFailure;
+  }
+}
+
+std::string Counted(size_t ACount, const char* ASingular, const char* APlural) {
+  return std::to_string(ACount) + " " + (ACount == 1 ? ASingular : APlural);
 }
 
 }  // namespace
@@ -232,6 +463,98 @@ std::string CaptionToFileName(const std::string& ACaption) {
   return name.substr(0, 80);
 }
 
+std::string ValidUtf8(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    const auto c = static_cast<unsigned char>(AText[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    uint32_t code = 0, least = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2, code = c & 0x1F, least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3, code = c & 0x0F, least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4, code = c & 0x07, least = 0x10000;
+    }
+    bool valid = length > 0 && i + length <= AText.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(AText[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (valid) {
+      out.append(AText.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string DisplayName(std::string_view APath) {
+  std::string text = ValidUtf8(APath);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      out += '?';  // C1 control characters
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view AText) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = ValidUtf8(AText);
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
 int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr,
                bool AErrIsTerminal) {
   TzorQuillexOptions options;
@@ -241,28 +564,71 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   }
   if (options.Help) {
     AOut << kUsage;
-    return qeShown;
+    return AOut ? qeShown : qeFailure;
   }
   if (options.Version) {
     AOut << kVersion << "\n";
-    return qeShown;
+    return AOut ? qeShown : qeFailure;
   }
   if (options.DetectString) {
     AOut << PluginDetectString() << "\n";
-    if (options.Files.empty()) return qeShown;
+    if (options.Files.empty()) return AOut ? qeShown : qeFailure;
   }
+
+  TzorQuillexConsole console(AErr, AErrIsTerminal);
   int result = qeShown;
-  const bool progress = AErrIsTerminal && options.Files.size() > 1;
-  for (size_t i = 0; i < options.Files.size(); ++i) {
-    if (progress) AErr << "[" << i + 1 << "/" << options.Files.size() << "] " << options.Files[i] << "\n";
-    int fileResult;
-    try {
-      fileResult = ShowFile(options, options.Files[i], AOut, AErr);
-    } catch (const std::exception& e) {
-      AErr << "quillex: " << options.Files[i] << ": " << e.what() << "\n";
-      fileResult = qeFailure;
+  size_t folderErrors = 0;
+  bool folderGiven = false;
+  std::vector<TzorQuillexInput> inputs;
+  for (const auto& arg : options.Files) {
+    struct stat st;
+    if (::stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      folderGiven = true;
+      if (!AddFolderFiles(arg, options.Recursive, inputs, console)) ++folderErrors;
+    } else {
+      inputs.push_back({arg, false});
     }
-    result = std::max(result, fileResult);
+  }
+  if (folderErrors > 0) result = qeFailure;
+
+  // One FILE and -o: the folder given is the report's own. Otherwise each file gets a folder of its
+  // own inside it (or the current folder).
+  const bool singleTarget = !options.OutputDir.empty() && inputs.size() == 1 && !inputs[0].FromFolder;
+  TzorOutputNames names;
+  TzorQuillexRun run{options, AOut, console};
+  if (options.Json) AOut << "[";
+  size_t shown = 0, nothing = 0, errors = folderErrors;
+  bool outFailed = false;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    console.Progress(i, inputs.size(), inputs[i].Path);
+    std::string folder;
+    if (!options.List && !options.Json)
+      folder = singleTarget ? options.OutputDir : JoinPath(options.OutputDir, names.Reserve(OutputStem(inputs[i].Path)));
+    TzorFileOutcome outcome;
+    try {
+      outcome = ShowFile(run, inputs[i], folder, inputs.size() > 1);
+    } catch (const std::exception& e) {
+      console.Message() << DisplayName(inputs[i].Path) << ": " << DisplayName(e.what()) << "\n";
+      outcome = TzorFileOutcome::foError;
+    }
+    (outcome == TzorFileOutcome::foShown ? shown : outcome == TzorFileOutcome::foNothing ? nothing : errors) += 1;
+    result = std::max(result, ExitFor(outcome));
+    if (!AOut.flush()) {
+      outFailed = true;
+      break;
+    }
+  }
+  if (options.Json && !outFailed) AOut << "]\n" << std::flush;
+  if (outFailed || !AOut) {
+    // The stream keeps no reason; the failed write left it in errno.
+    int error = errno;
+    console.Message() << "cannot write to standard output" << (error ? std::string(": ") + std::strerror(error) : "")
+                      << "\n";
+    result = qeFailure;
+  }
+  if (folderGiven || inputs.size() + folderErrors > 1) {
+    console.Err() << Counted(shown + nothing + errors, "file", "files") << ", " << shown << " shown, " << nothing
+                  << " without metadata, " << Counted(errors, "error", "errors") << "\n";
   }
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zor {
@@ -16,5 +17,15 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
 // A caption made safe as part of a file name: letters, digits, "-", "_" and "." stay, every other
 // byte becomes "_".
 std::string CaptionToFileName(const std::string& ACaption);
+
+// Text as valid UTF-8: every byte that does not begin a well-formed sequence (overlong forms and
+// surrogates included) becomes U+FFFD. File names may hold any bytes; pages and JSON may not.
+std::string ValidUtf8(std::string_view AText);
+
+// A file name for messages on one line: valid UTF-8, control characters shown as "?".
+std::string DisplayName(std::string_view APath);
+
+// AText as a JSON string literal, quotes included.
+std::string JsonString(std::string_view AText);
 
 }  // namespace zor

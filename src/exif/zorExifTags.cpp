@@ -508,6 +508,29 @@ constexpr TzorExifTagName kExifGPSTagNames[] = {
 };
 static_assert(std::size(kExifGPSTagNames) == 31 && IsSortedByTag(kExifGPSTagNames));
 
+// Tags the later EXIF versions added, which current cameras and phones write. Kept apart from the
+// tables above so those stay as they always were; a tag found in neither shows as unknown.
+constexpr TzorExifTagName kExifNewerTagNames[] = {
+    {0x9010, "OffsetTime"},
+    {0x9011, "OffsetTimeOriginal"},
+    {0x9012, "OffsetTimeDigitized"},
+    {0xA430, "CameraOwnerName"},
+    {0xA431, "BodySerialNumber"},
+    {0xA432, "LensSpecification"},
+    {0xA433, "LensMake"},
+    {0xA434, "LensModel"},
+    {0xA435, "LensSerialNumber"},
+    {0xA460, "CompositeImage"},
+    {0xA461, "SourceImageNumberOfCompositeImage"},
+    {0xA462, "SourceExposureTimesOfCompositeImage"},
+};
+static_assert(IsSortedByTag(kExifNewerTagNames));
+
+constexpr TzorExifTagName kExifNewerGPSTagNames[] = {
+    {0x1F, "GPSHPositioningError"},
+};
+static_assert(IsSortedByTag(kExifNewerGPSTagNames));
+
 constexpr TzorExifValueName kSubfileTypeNewItems[] = {
     {0, "Full-resolution Image"},
     {1, "Reduced-resolution image"},
@@ -1041,11 +1064,13 @@ std::string TzorExifValueTable::Describe(int64_t ACode) const {
 // ---- names ----
 
 std::string GetExifTagName(TzorExifTag ATag) {
-  return FindName(kExifTagNames, ATag);
+  std::string name = FindName(kExifTagNames, ATag);
+  return name.empty() ? FindName(kExifNewerTagNames, ATag) : name;
 }
 
 std::string GetExifGPSTagName(TzorExifTag ATag) {
-  return FindName(kExifGPSTagNames, ATag);
+  std::string name = FindName(kExifGPSTagNames, ATag);
+  return name.empty() ? FindName(kExifNewerGPSTagNames, ATag) : name;
 }
 
 std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag) {

@@ -71,4 +71,7 @@ TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgR
 // The lines as the browser receives them: UTF-8 without byte-order mark, each line ended by CR LF.
 std::string JoinReportLines(const TzorStrings& ALines);
 
+// Pages one file may make, far above any real file: a crafted file of countless segments stops here.
+constexpr int MaxReportPages = 1000;
+
 }  // namespace zor

@@ -32,6 +32,18 @@ TEST(ExifTagNames, MainTable) {
                         {0xC4A5, "PrintIM"},
                         {0xC6D2, "Panasonic title 1"},
                         {0xFE58, "MoireFilter"},
+                        // Tags of the later EXIF versions.
+                        {0x9010, "OffsetTime"},
+                        {0x9012, "OffsetTimeDigitized"},
+                        {0xA430, "CameraOwnerName"},
+                        {0xA432, "LensSpecification"},
+                        {0xA434, "LensModel"},
+                        {0xA435, "LensSerialNumber"},
+                        {0xA460, "CompositeImage"},
+                        {0xA462, "SourceExposureTimesOfCompositeImage"},
+                        {0x9013, ""},
+                        {0xA436, ""},
+                        {0xA463, ""},
                         {0x1234, ""},
                         {0x0000, ""},
                         {0xFFFF, ""}};
@@ -40,17 +52,18 @@ TEST(ExifTagNames, MainTable) {
   EXPECT_EQ(ExifNameOrDefault("Make", 0x010F), "Make");
   int named = 0;
   for (int tag = 0; tag <= 0xFFFF; ++tag) named += !GetExifTagName(static_cast<TzorExifTag>(tag)).empty();
-  EXPECT_EQ(named, 445);
+  EXPECT_EQ(named, 445 + 12);
 }
 
 TEST(ExifTagNames, GPSTable) {
   EXPECT_EQ(GetExifGPSTagName(0x00), "GPS Version ID");
   EXPECT_EQ(GetExifGPSTagName(0x07), "GPS Timestamp");
   EXPECT_EQ(GetExifGPSTagName(0x1E), "GPS Differential");
-  EXPECT_EQ(GetExifGPSTagName(0x1F), "");
+  EXPECT_EQ(GetExifGPSTagName(0x1F), "GPSHPositioningError");
+  EXPECT_EQ(GetExifGPSTagName(0x20), "");
   int named = 0;
   for (int tag = 0; tag <= 0xFFFF; ++tag) named += !GetExifGPSTagName(static_cast<TzorExifTag>(tag)).empty();
-  EXPECT_EQ(named, 31);
+  EXPECT_EQ(named, 32);
 }
 
 TEST(ExifValueTables, CodesAndTheirTexts) {

@@ -1,0 +1,237 @@
+#include "cli/zorQuillexOutput.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zor {
+
+namespace {
+
+std::string Reason(int AError) {
+  return std::strerror(AError);
+}
+
+[[noreturn]] void Fail(const std::string& AWhat, int AError) {
+  throw EzorQuillexOutput(AWhat + ": " + Reason(AError));
+}
+
+// The user's file-creation mask, read once (reading it means setting it, so it is set back).
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+  }();
+  return mask;
+}
+
+std::string WithoutTrailingSeparators(std::string APath) {
+  while (APath.size() > 1 && APath.back() == '/') APath.pop_back();
+  return APath;
+}
+
+std::string ParentOf(const std::string& APath) {
+  size_t slash = APath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return APath.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& APath) {
+  size_t slash = APath.find_last_of('/');
+  return slash == std::string::npos ? APath : APath.substr(slash + 1);
+}
+
+// A name component short enough that a prefix and a random suffix still fit the file system's
+// limit; cut on a character boundary.
+std::string ShortStem(const std::string& AName) {
+  constexpr size_t kMaxStem = 160;
+  if (AName.size() <= kMaxStem) return AName;
+  size_t cut = kMaxStem;
+  while (cut > 0 && (static_cast<unsigned char>(AName[cut]) & 0xC0) == 0x80) --cut;
+  return AName.substr(0, cut);
+}
+
+// A new private folder beside APath ("<parent>/.<name>-<tag>-XXXXXX"), created by mkdtemp.
+std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) {
+  std::string name = ParentOf(APath) + "/." + ShortStem(LastComponent(APath)) + "-" + ATag + "-XXXXXX";
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) Fail("cannot create folder " + ParentOf(APath), errno);
+  return buffer.data();
+}
+
+bool IsEmptyFolder(const std::string& AFolder, int& AError) {
+  DIR* dir = ::opendir(AFolder.c_str());
+  if (!dir) {
+    AError = errno;
+    return false;
+  }
+  bool empty = true;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  AError = 0;
+  return empty;
+}
+
+int RemoveEntry(const char* APath, const struct stat*, int AType, struct FTW*) {
+  return (AType == FTW_DP ? ::rmdir(APath) : ::unlink(APath)) == 0 ? 0 : -1;
+}
+
+// Every entry below the folder is quillex's own, freshly made in a folder nobody else can enter.
+int OpenUpEntry(const char* APath, const struct stat* AStat, int AType, struct FTW*) {
+  mode_t mode = AType == FTW_D || AType == FTW_DP ? (0777 & ~CreationMask()) : (0666 & ~CreationMask());
+  if (AType == FTW_SL || AType == FTW_SLN) return 0;
+  return ::chmod(APath, mode) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+bool IsQuillexFolder(const std::string& AFolder) {
+  struct stat st;
+  return ::lstat((WithoutTrailingSeparators(AFolder) + "/" + kQuillexMarkerName).c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+std::string CheckReportDestination(const std::string& AFolder) {
+  const std::string folder = WithoutTrailingSeparators(AFolder);
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) {
+    // Missing (or below a missing or wrong parent): creating the path says what is wrong.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return Reason(errno);
+  }
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link, and quillex writes only folders of its own";
+  if (!S_ISDIR(st.st_mode)) return "it is a file, not a folder";
+  if (IsQuillexFolder(folder)) return {};
+  int error = 0;
+  if (IsEmptyFolder(folder, error)) return {};
+  if (error != 0) return Reason(error);
+  return "the folder holds files quillex did not write (it replaces only its own report folders)";
+}
+
+void CreateFolderPath(const std::string& AFolder) {
+  const std::string folder = WithoutTrailingSeparators(AFolder);
+  if (folder.empty()) return;
+  size_t from = 0;
+  for (;;) {
+    size_t slash = folder.find('/', from);
+    std::string prefix = slash == std::string::npos ? folder : folder.substr(0, slash);
+    if (!prefix.empty() && prefix != "." && prefix != "..") {
+      if (::mkdir(prefix.c_str(), 0777) != 0) {
+        int error = errno;
+        struct stat st;
+        if (::stat(prefix.c_str(), &st) == 0) {
+          if (!S_ISDIR(st.st_mode)) throw EzorQuillexOutput("cannot create folder " + folder + ": " + prefix +
+                                                            " is a file, not a folder");
+        } else {
+          Fail("cannot create folder " + prefix, error);
+        }
+      }
+    }
+    if (slash == std::string::npos) return;
+    from = slash + 1;
+  }
+}
+
+bool RemoveFolderTree(const std::string& AFolder) {
+  return ::nftw(WithoutTrailingSeparators(AFolder).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+TzorReportFolder::TzorReportFolder(const std::string& AFolder) : FFolder(WithoutTrailingSeparators(AFolder)) {
+  const std::string name = LastComponent(FFolder);
+  if (FFolder.empty() || FFolder == "/" || name == "." || name == "..")
+    throw EzorQuillexOutput("cannot write the report to " + FFolder + ": name a folder of its own");
+  CreateFolderPath(ParentOf(FFolder));
+  FWork = MakePrivateFolderBeside(FFolder, "new") + "/";
+  try {
+    WriteFile(kQuillexMarkerName,
+              "This folder is a report written by quillex (zorQuillex). Running quillex again for the same\n"
+              "file replaces the whole folder.\n");
+  } catch (...) {
+    RemoveFolderTree(FWork);
+    throw;
+  }
+}
+
+TzorReportFolder::~TzorReportFolder() {
+  if (!FCommitted) RemoveFolderTree(FWork);
+}
+
+void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AText) {
+  const std::string path = FWork + AName;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot write " + FFolder + "/" + AName, errno);
+  size_t done = 0;
+  while (done < AText.size()) {
+    ssize_t n = ::write(fd, AText.data() + done, AText.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(fd);
+      Fail("cannot write " + FFolder + "/" + AName, error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Some file systems report a full disk only when the file is closed.
+  if (::close(fd) != 0) Fail("cannot write " + FFolder + "/" + AName, errno);
+}
+
+void TzorReportFolder::CreateSubFolder(const std::string& AName) {
+  if (::mkdir((FWork + AName).c_str(), 0700) != 0) Fail("cannot create folder " + FFolder + "/" + AName, errno);
+}
+
+void TzorReportFolder::Commit(const std::string& APictureFolder) {
+  if (!APictureFolder.empty()) ::rmdir((FWork + APictureFolder).c_str());  // kept when it holds pictures
+  const std::string work = WithoutTrailingSeparators(FWork);
+  if (::nftw(work.c_str(), OpenUpEntry, 16, FTW_PHYS) != 0) Fail("cannot set the permissions of " + FFolder, errno);
+
+  // Looked at again: the destination may have changed while the pages were written.
+  std::string why = CheckReportDestination(FFolder);
+  if (!why.empty()) throw EzorQuillexOutput("cannot write the report to " + FFolder + ": " + why);
+  struct stat st;
+  if (::lstat(FFolder.c_str(), &st) != 0) {
+    if (::rename(work.c_str(), FFolder.c_str()) != 0) Fail("cannot create folder " + FFolder, errno);
+    FCommitted = true;
+    return;
+  }
+  // The earlier report goes as a whole: swapped with the new one in one step where the system can,
+  // else moved aside first.
+  std::string old;
+  if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, FFolder.c_str(), RENAME_EXCHANGE) == 0) {
+    old = work;
+  } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+    old = MakePrivateFolderBeside(FFolder, "old");
+    if (::rename(FFolder.c_str(), old.c_str()) != 0) {
+      int error = errno;
+      ::rmdir(old.c_str());
+      Fail("cannot replace " + FFolder, error);
+    }
+    if (::rename(work.c_str(), FFolder.c_str()) != 0) {
+      int error = errno;
+      ::rename(old.c_str(), FFolder.c_str());
+      Fail("cannot replace " + FFolder, error);
+    }
+  } else {
+    Fail("cannot replace " + FFolder, errno);
+  }
+  FCommitted = true;
+  if (!RemoveFolderTree(old)) Fail("the earlier report stays in " + old, errno);
+}
+
+}  // namespace zor

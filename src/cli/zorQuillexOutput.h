@@ -1,0 +1,63 @@
+// The report folders quillex writes. A report is built in a private folder beside its destination
+// and moved into place only when complete, so a failure (full disk, a killed run) leaves the
+// earlier report or nothing, never a mix. quillex marks its folders and replaces only a folder it
+// marked itself (or an empty one): a user's folder is never written into or deleted.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zor {
+
+// A report folder could not be written; the text names the path and gives the system's reason.
+class EzorQuillexOutput : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The file quillex leaves in every report folder it writes.
+inline constexpr const char* kQuillexMarkerName = ".quillex-report";
+
+// Whether the folder holds quillex's mark (a regular file, links not followed).
+bool IsQuillexFolder(const std::string& AFolder);
+
+// Empty when a report may go to the folder (absent, empty, or written by quillex before); else
+// why not.
+std::string CheckReportDestination(const std::string& AFolder);
+
+// One report being written. Files go into a private folder beside the destination; Commit puts
+// that folder in place of the destination. Destroyed without Commit, it removes what it wrote.
+class TzorReportFolder {
+ public:
+  // AFolder without trailing separator. Creates missing parents; raises EzorQuillexOutput.
+  explicit TzorReportFolder(const std::string& AFolder);
+  ~TzorReportFolder();
+  TzorReportFolder(const TzorReportFolder&) = delete;
+  TzorReportFolder& operator=(const TzorReportFolder&) = delete;
+
+  // Where the pages go while the report is built, with its trailing separator.
+  const std::string& WorkFolder() const { return FWork; }
+  // Creates the file exclusively (never through a link, never over an existing name) and writes the
+  // whole text; raises EzorQuillexOutput with the system's reason.
+  void WriteFile(const std::string& AName, const std::string& AText);
+  // Creates the pictures' sub-folder exclusively.
+  void CreateSubFolder(const std::string& AName);
+  // Gives everything the permissions the user's file-creation mask allows, drops the picture folder
+  // when it stayed empty, and moves the report in place of the destination.
+  void Commit(const std::string& APictureFolder);
+
+ private:
+  std::string FFolder;  // the destination
+  std::string FWork;    // the private folder, with trailing separator
+  bool FCommitted = false;
+};
+
+// Removes a folder and everything below it without following links; false with errno set when
+// something stays.
+bool RemoveFolderTree(const std::string& AFolder);
+
+// Creates the folder and its missing parents with the permissions the file-creation mask allows;
+// raises EzorQuillexOutput.
+void CreateFolderPath(const std::string& AFolder);
+
+}  // namespace zor
