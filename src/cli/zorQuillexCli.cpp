@@ -185,7 +185,8 @@ bool AddFolderFiles(const std::string& AFolder, bool ARecursive, std::vector<Tzo
                     TzorQuillexConsole& AConsole) {
   DIR* dir = ::opendir(AFolder.c_str());
   if (!dir) {
-    AConsole.Message() << "cannot read folder " << DisplayName(AFolder) << ": " << std::strerror(errno) << "\n";
+    AConsole.Message() << "cannot read folder " << DisplayName(AFolder) << ": " << std::strerror(errno)
+                       << "\n";
     return false;
   }
   std::vector<std::string> names;
@@ -202,7 +203,8 @@ bool AddFolderFiles(const std::string& AFolder, bool ARecursive, std::vector<Tzo
     if (S_ISDIR(st.st_mode)) {
       // Links to folders are not followed: a link back up would never end.
       if (ARecursive && !IsQuillexFolder(path)) ok = AddFolderFiles(path, true, AInputs, AConsole) && ok;
-    } else if (S_ISREG(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
+    } else if (S_ISREG(st.st_mode) ||
+               (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
       AInputs.push_back({path, true});
     }
   }
@@ -247,7 +249,8 @@ std::string OutputStem(const std::string& AFile) {
 std::string PageFileName(size_t AIndex, size_t ACount, const std::string& ACaption) {
   int width = 2;
   for (size_t n = ACount; n >= 100; n /= 10) ++width;
-  return IntToPaddedStr(static_cast<int64_t>(AIndex) + 1, width) + "-" + CaptionToFileName(ACaption) + ".html";
+  return IntToPaddedStr(static_cast<int64_t>(AIndex) + 1, width) + "-" + CaptionToFileName(ACaption) +
+         ".html";
 }
 
 // ---- one file's tabs ----
@@ -317,7 +320,8 @@ TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<std::stri
   // No "<" or "&" in the script: the page stays well-formed without a CDATA section.
   lines.push_back("  <script type=\"text/javascript\">");
   lines.push_back(
-      "    function zorSelectTab(ATab) { var tabs = document.getElementById('tabs').getElementsByTagName('a'); "
+      "    function zorSelectTab(ATab) { var tabs = "
+      "document.getElementById('tabs').getElementsByTagName('a'); "
       "for (var i = 0; i != tabs.length; i++) tabs[i].className = (tabs[i] === ATab) ? 'Selected' : ''; }");
   lines.push_back("  </script>");
   HtmlEndDocument(lines);
@@ -333,7 +337,8 @@ void WriteJsonRow(std::ostream& AOut, TzorMetaObject& ANode) {
   AOut << "{";
   for (int c = 0; c < kHTMLColumnCount; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
-    AOut << (c ? "," : "") << "\"" << kJsonColumnKeys[c] << "\":" << JsonString(ANode.GetHTMLColumnValue(column));
+    AOut << (c ? "," : "") << "\"" << kJsonColumnKeys[c]
+         << "\":" << JsonString(ANode.GetHTMLColumnValue(column));
   }
   AOut << ",\"children\":[";
   for (int i = 0; i < ANode.ItemCount(); ++i) {
@@ -425,7 +430,8 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
     }
     ARun.Out << JoinPath(AFolder, "index.html") << "\n";
   }
-  if (!loadError.empty()) ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(loadError) << "\n";
+  if (!loadError.empty())
+    ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(loadError) << "\n";
   if (tabs.Cut > 0) ARun.Console.Message() << DisplayName(file) << ": " << CutText(tabs.Cut) << "\n";
   if (tabs.Segments.empty()) {
     ARun.Console.Message() << DisplayName(file) << ": no metadata to show\n";
@@ -603,7 +609,8 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
     console.Progress(i, inputs.size(), inputs[i].Path);
     std::string folder;
     if (!options.List && !options.Json)
-      folder = singleTarget ? options.OutputDir : JoinPath(options.OutputDir, names.Reserve(OutputStem(inputs[i].Path)));
+      folder = singleTarget ? options.OutputDir
+                            : JoinPath(options.OutputDir, names.Reserve(OutputStem(inputs[i].Path)));
     TzorFileOutcome outcome;
     try {
       outcome = ShowFile(run, inputs[i], folder, inputs.size() > 1);
@@ -611,7 +618,9 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
       console.Message() << DisplayName(inputs[i].Path) << ": " << DisplayName(e.what()) << "\n";
       outcome = TzorFileOutcome::foError;
     }
-    (outcome == TzorFileOutcome::foShown ? shown : outcome == TzorFileOutcome::foNothing ? nothing : errors) += 1;
+    (outcome == TzorFileOutcome::foShown     ? shown
+     : outcome == TzorFileOutcome::foNothing ? nothing
+                                             : errors) += 1;
     result = std::max(result, ExitFor(outcome));
     if (!AOut.flush()) {
       outFailed = true;
@@ -622,13 +631,13 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   if (outFailed || !AOut) {
     // The stream keeps no reason; the failed write left it in errno.
     int error = errno;
-    console.Message() << "cannot write to standard output" << (error ? std::string(": ") + std::strerror(error) : "")
-                      << "\n";
+    console.Message() << "cannot write to standard output"
+                      << (error ? std::string(": ") + std::strerror(error) : "") << "\n";
     result = qeFailure;
   }
   if (folderGiven || inputs.size() + folderErrors > 1) {
-    console.Err() << Counted(shown + nothing + errors, "file", "files") << ", " << shown << " shown, " << nothing
-                  << " without metadata, " << Counted(errors, "error", "errors") << "\n";
+    console.Err() << Counted(shown + nothing + errors, "file", "files") << ", " << shown << " shown, "
+                  << nothing << " without metadata, " << Counted(errors, "error", "errors") << "\n";
   }
   return result;
 }

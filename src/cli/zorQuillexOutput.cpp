@@ -25,15 +25,15 @@ std::string Reason(int AError) {
   throw EzorQuillexOutput(AWhat + ": " + Reason(AError));
 }
 
-// The user's file-creation mask, read once (reading it means setting it, so it is set back).
+// The user's file-creation mask (reading it means setting it, so it is set back).
 mode_t CreationMask() {
-  static const mode_t mask = [] {
-    mode_t old = ::umask(022);
-    ::umask(old);
-    return old;
-  }();
-  return mask;
+  mode_t old = ::umask(022);
+  ::umask(old);
+  return old;
 }
+
+// The mask for OpenUpEntry, read once per report.
+mode_t GOpenUpMask = 022;
 
 std::string WithoutTrailingSeparators(std::string APath) {
   while (APath.size() > 1 && APath.back() == '/') APath.pop_back();
@@ -95,7 +95,7 @@ int RemoveEntry(const char* APath, const struct stat*, int AType, struct FTW*) {
 
 // Every entry below the folder is quillex's own, freshly made in a folder nobody else can enter.
 int OpenUpEntry(const char* APath, const struct stat* AStat, int AType, struct FTW*) {
-  mode_t mode = AType == FTW_D || AType == FTW_DP ? (0777 & ~CreationMask()) : (0666 & ~CreationMask());
+  mode_t mode = AType == FTW_D || AType == FTW_DP ? (0777 & ~GOpenUpMask) : (0666 & ~GOpenUpMask);
   if (AType == FTW_SL || AType == FTW_SLN) return 0;
   return ::chmod(APath, mode) == 0 ? 0 : -1;
 }
@@ -137,8 +137,9 @@ void CreateFolderPath(const std::string& AFolder) {
         int error = errno;
         struct stat st;
         if (::stat(prefix.c_str(), &st) == 0) {
-          if (!S_ISDIR(st.st_mode)) throw EzorQuillexOutput("cannot create folder " + folder + ": " + prefix +
-                                                            " is a file, not a folder");
+          if (!S_ISDIR(st.st_mode))
+            throw EzorQuillexOutput("cannot create folder " + folder + ": " + prefix +
+                                    " is a file, not a folder");
         } else {
           Fail("cannot create folder " + prefix, error);
         }
@@ -193,13 +194,16 @@ void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AT
 }
 
 void TzorReportFolder::CreateSubFolder(const std::string& AName) {
-  if (::mkdir((FWork + AName).c_str(), 0700) != 0) Fail("cannot create folder " + FFolder + "/" + AName, errno);
+  if (::mkdir((FWork + AName).c_str(), 0700) != 0)
+    Fail("cannot create folder " + FFolder + "/" + AName, errno);
 }
 
 void TzorReportFolder::Commit(const std::string& APictureFolder) {
   if (!APictureFolder.empty()) ::rmdir((FWork + APictureFolder).c_str());  // kept when it holds pictures
   const std::string work = WithoutTrailingSeparators(FWork);
-  if (::nftw(work.c_str(), OpenUpEntry, 16, FTW_PHYS) != 0) Fail("cannot set the permissions of " + FFolder, errno);
+  GOpenUpMask = CreationMask();
+  if (::nftw(work.c_str(), OpenUpEntry, 16, FTW_PHYS) != 0)
+    Fail("cannot set the permissions of " + FFolder, errno);
 
   // Looked at again: the destination may have changed while the pages were written.
   std::string why = CheckReportDestination(FFolder);

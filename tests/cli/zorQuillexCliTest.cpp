@@ -3,9 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <sstream>
 
+#include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorQuillexDataSource.h"
@@ -16,8 +23,10 @@
 namespace zor {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct QuillexRun {
   int Exit;
@@ -35,6 +44,33 @@ std::vector<uint8_t> Thumbnail() {
   return {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 2, 0, 3, 1, 0xFF, 0xD9};
 }
 
+// A file of the tests' format from (kind, payload) records.
+std::vector<uint8_t> TestFile(const std::vector<std::pair<char, std::string>>& ARecords) {
+  test::ByteBuilder file;
+  file.Text("ZQTF");
+  for (const auto& [kind, payload] : ARecords)
+    file.U8(static_cast<uint8_t>(kind)).U16LE(static_cast<uint16_t>(payload.size())).Text(payload);
+  return file.Data();
+}
+
+std::vector<uint8_t> HiddenOnly() {
+  return TestFile({{'H', ""}});
+}
+
+bool WellFormed(const std::string& AText) {
+  pugi::xml_document doc;
+  return static_cast<bool>(doc.load_buffer(AText.data(), AText.size()));
+}
+
+// Every entry below the folder, hidden ones included, as paths relative to it.
+std::vector<std::string> Tree(const std::string& AFolder) {
+  std::vector<std::string> names;
+  for (auto& e : fs::recursive_directory_iterator(AFolder))
+    names.push_back(fs::relative(e.path(), AFolder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class QuillexCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +81,7 @@ class QuillexCli : public ::testing::Test {
     file.Text("T").U16LE(static_cast<uint16_t>(Thumbnail().size())).Bytes(Thumbnail());
     file.Text("X").U16LE(3).Text("xyz");
     Sample = In.Write("sample.zqtf", file.Data());
-    Hidden = In.Write("hidden.zqtf", test::ByteBuilder().Text("ZQTF").Text("H").U16LE(0).Data());
+    Hidden = In.Write("hidden.zqtf", HiddenOnly());
   }
   void TearDown() override { ClearMetaFileClassRegistry(); }
 
@@ -53,11 +89,13 @@ class QuillexCli : public ::testing::Test {
   std::string Sample, Hidden;
 };
 
+// ---- the report folder ----
+
 TEST_F(QuillexCli, WritesOnePagePerInformationSegmentWithIndexAndPictures) {
   QuillexRun run = Quillex({Sample, "-o", Out.Path()});
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, Out.Path() + "index.html\n");
-  EXPECT_THAT(Out.Files(), ElementsAre("01-Info_k1v_.html", "02-TzorTestThumbSegment.html",
+  EXPECT_THAT(Out.Files(), ElementsAre(".quillex-report", "01-Info_k1v_.html", "02-TzorTestThumbSegment.html",
                                        "03-TzorTestExtraSegment.html", "img", "index.html"));
 
   std::string thumbPage = test::ReadTextFile(Out.Path() + "02-TzorTestThumbSegment.html");
@@ -66,12 +104,30 @@ TEST_F(QuillexCli, WritesOnePagePerInformationSegmentWithIndexAndPictures) {
   EXPECT_EQ(test::ReadWholeFile(Out.Path() + "img/zorMetaTempFile0000.jpg"), Thumbnail());
 
   for (const auto& name : Out.Files()) {
-    if (name == "img") continue;
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file((Out.Path() + name).c_str())) << name;
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".html") {
+      EXPECT_TRUE(WellFormed(test::ReadTextFile(Out.Path() + name))) << name;
+    }
   }
   std::string index = test::ReadTextFile(Out.Path() + "index.html");
-  EXPECT_THAT(index, HasSubstr("<a href=\"01-Info_k1v_.html\" target=\"page\">Info k1v&lt;</a>"));
+  EXPECT_THAT(index, HasSubstr("href=\"01-Info_k1v_.html\" target=\"page\""));
+  EXPECT_THAT(index, HasSubstr(">Info k1v&lt;</a>"));
+}
+
+TEST_F(QuillexCli, IndexNamesTheFileMarksTheSelectedTabAndLetsTheFrameFillTheWindow) {
+  ASSERT_EQ(Quillex({Sample, "-o", Out.Path()}).Exit, 0);
+  std::string index = test::ReadTextFile(Out.Path() + "index.html");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(index.data(), index.size()));
+  EXPECT_STREQ(doc.select_node("//h1").node().child_value(), "sample.zqtf");
+  EXPECT_THAT(index, HasSubstr(Sample)) << "the index says which file it shows";
+  auto tabs = doc.select_nodes("//div[@id='tabs']/a");
+  ASSERT_EQ(tabs.size(), 3u);
+  EXPECT_STREQ(tabs[0].node().attribute("class").value(), "Selected");
+  EXPECT_STREQ(tabs[1].node().attribute("class").value(), "");
+  EXPECT_STREQ(tabs[1].node().attribute("onclick").value(), "zorSelectTab(this)");
+  // A fixed share of the window height cuts the frame off in short windows.
+  EXPECT_THAT(index, Not(HasSubstr("vh")));
+  EXPECT_THAT(index, HasSubstr("iframe { flex: 1 1 auto;"));
 }
 
 TEST_F(QuillexCli, PagesAreWhatTheViewerBuildsApartFromPictureUrls) {
@@ -84,10 +140,192 @@ TEST_F(QuillexCli, PagesAreWhatTheViewerBuildsApartFromPictureUrls) {
   EXPECT_EQ(written, viewerPage);
 }
 
+TEST_F(QuillexCli, FilesAndFoldersGetTheUsersPermissions) {
+  mode_t old = ::umask(027);
+  QuillexRun run = Quillex({Sample, "-o", Out.Path() + "report"});
+  ::umask(old);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  struct Case {
+    const char* Name;
+    mode_t Mode;
+  } cases[] = {{"report", 0750},
+               {"report/img", 0750},
+               {"report/index.html", 0640},
+               {"report/01-Info_k1v_.html", 0640},
+               {"report/img/zorMetaTempFile0000.jpg", 0640}};
+  for (const auto& c : cases) {
+    struct stat st;
+    ASSERT_EQ(::lstat((Out.Path() + c.Name).c_str(), &st), 0) << c.Name;
+    EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.Name;
+  }
+}
+
+// ---- one folder per file, replaced whole, never mixed ----
+
+TEST_F(QuillexCli, ANameMetTwiceGetsAFolderOfItsOwn) {
+  fs::create_directories(In.Path() + "a");
+  fs::create_directories(In.Path() + "b");
+  std::string first = In.Write("a/x.zqtf", TestFile({{'I', "aa"}}));
+  std::string second = In.Write("b/x.zqtf", TestFile({{'I', "bb"}, {'I', "cc"}}));
+  std::string third = In.Write("X.zqtf", TestFile({{'I', "dd"}}));
+  QuillexRun run = Quillex({first, second, third, "-o", Out.Path()});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_THAT(Out.Files(), ElementsAre("X.zqtf.3.quillex", "x.zqtf.2.quillex", "x.zqtf.quillex"));
+  EXPECT_EQ(run.Out, Out.Path() + "x.zqtf.quillex/index.html\n" + Out.Path() +
+                         "x.zqtf.2.quillex/index.html\n" + Out.Path() + "X.zqtf.3.quillex/index.html\n");
+  EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.quillex/index.html"), HasSubstr(first));
+  EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/index.html"), HasSubstr(second));
+  EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/02-Info_cc.html"), HasSubstr("Info cc"));
+  EXPECT_FALSE(fs::exists(Out.Path() + "x.zqtf.quillex/02-Info_cc.html"));
+}
+
+TEST_F(QuillexCli, ARunAgainReplacesTheWholeFolderItWroteBefore) {
+  std::string file = In.Write("f.zqtf", TestFile({{'I', "aa"}, {'I', "bb"}, {'T', std::string(14, 'x')}}));
+  ASSERT_EQ(Quillex({file, "-o", Out.Path() + "r"}).Exit, 0);
+  ASSERT_TRUE(fs::exists(Out.Path() + "r/02-Info_bb.html"));
+  // Whatever lies in the old folder, a planted link included, goes with it and is never followed.
+  std::string victim = In.Write("victim", {'k', 'e', 'e', 'p'});
+  fs::create_symlink(victim, Out.Path() + "r/index.html.tmp");
+  fs::remove(Out.Path() + "r/01-Info_aa.html");
+  fs::create_symlink(victim, Out.Path() + "r/01-Info_aa.html");
+
+  In.Write("f.zqtf", TestFile({{'I', "cc"}}));
+  QuillexRun run = Quillex({file, "-o", Out.Path() + "r"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_THAT(Tree(Out.Path() + "r"), ElementsAre(".quillex-report", "01-Info_cc.html", "index.html"));
+  EXPECT_THAT(Tree(Out.Path()), ElementsAre("r", "r/.quillex-report", "r/01-Info_cc.html", "r/index.html"))
+      << "no work or old folder left beside it";
+  EXPECT_EQ(test::ReadTextFile(victim), "keep");
+}
+
+TEST_F(QuillexCli, NothingIsCreatedForAFileThatShowsNothingOrCannotBeOpened) {
+  std::string unknown = In.Write("unknown.bin", {1, 2, 3, 4});
+  std::string failing = In.Write("fail.zqtf", TestFile({{'E', ""}}));
+  for (const std::string& file : {Hidden, unknown, failing, In.Path() + "missing.zqtf"}) {
+    QuillexRun run = Quillex({file, "-o", Out.Path() + "r"});
+    EXPECT_GT(run.Exit, 0) << file;
+    QuillexRun several = Quillex({file, Hidden});
+    EXPECT_GT(several.Exit, 0) << file;
+  }
+  EXPECT_TRUE(Out.Files().empty());
+  EXPECT_FALSE(fs::exists("hidden.zqtf.quillex"));
+}
+
+// ---- output that cannot be written ----
+
+TEST_F(QuillexCli, AFolderQuillexDidNotWriteIsNeverWrittenIntoNorReplaced) {
+  In.Write("mine.txt", {'m'});
+  QuillexRun run = Quillex({Sample, "-o", In.Path()});
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_THAT(run.Err, HasSubstr("cannot write the report of " + Sample + " to " + In.Path() +
+                                 ": the folder holds files quillex did not write"));
+  EXPECT_THAT(In.Files(), ElementsAre("hidden.zqtf", "mine.txt", "sample.zqtf"));
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(QuillexCli, AnOutputPathThatIsAFileOrALinkIsRefused) {
+  std::string file = Out.Write("afile", {'a'});
+  fs::create_directories(Out.Path() + "target");
+  fs::create_directory_symlink(Out.Path() + "target", Out.Path() + "link");
+  struct Case {
+    std::string Output, Message;
+  } cases[] = {
+      {file, "cannot write the report of " + Sample + " to " + file + ": it is a file, not a folder"},
+      {file + "/sub", file + " is a file, not a folder"},
+      {Out.Path() + "link", "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    QuillexRun run = Quillex({Sample, "-o", c.Output});
+    EXPECT_EQ(run.Exit, 2) << c.Output;
+    EXPECT_THAT(run.Err, HasSubstr(c.Message));
+  }
+  EXPECT_EQ(test::ReadTextFile(file), "a");
+  EXPECT_TRUE(fs::is_empty(Out.Path() + "target"));
+  EXPECT_THAT(Out.Files(), ElementsAre("afile", "link", "target"));
+}
+
+TEST_F(QuillexCli, AReadOnlyOutputFolderGivesTheSystemsReason) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root, which writes into read-only folders; the process test "
+                    "(QuillexProcess) covers a read-only file system";
+  ::chmod(Out.Path().c_str(), 0555);
+  QuillexRun run = Quillex({Sample, "-o", Out.Path() + "r"});
+  ::chmod(Out.Path().c_str(), 0755);
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_THAT(run.Err, HasSubstr("Permission denied"));
+  EXPECT_TRUE(Out.Files().empty());
+}
+
+// A full disk, as a write-size limit in a child process: the write fails the same way part-way
+// through a page, and nothing may be left behind.
+TEST_F(QuillexCli, AFailedWriteLeavesNeitherAPartialNorAMixedFolder) {
+  std::string varied;  // no two lines alike, so the hex dump cannot fold them
+  for (int i = 0; i < 20000; ++i) varied += static_cast<char>((i * 7 + i / 251) & 0xFF);
+  std::string big = In.Write("big.zqtf", TestFile({{'I', "aa"}, {'X', varied}}));
+  ASSERT_EQ(Quillex({Sample, "-o", Out.Path() + "r"}).Exit, 0);
+  const std::vector<std::string> before = Tree(Out.Path());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out, err;
+    int code = RunQuillex({big, "-o", Out.Path() + "r"}, out, err, false);
+    bool said = err.str().find("File too large") != std::string::npos;
+    ::_exit(code == 2 && said ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit 2 with the system's reason";
+  EXPECT_EQ(Tree(Out.Path()), before) << "the earlier report stays as it was, and nothing beside it";
+}
+
+struct TFailingBuffer : std::streambuf {
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(QuillexCli, AFailedWriteToStandardOutputIsAnError) {
+  TFailingBuffer buffer;
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  EXPECT_EQ(RunQuillex({"--list", Sample}, out, err, false), 2);
+  EXPECT_THAT(err.str(), HasSubstr("quillex: cannot write to standard output"));
+  EXPECT_EQ(RunQuillex({"--version"}, out, err, false), 2);
+}
+
+// ---- listing, JSON, messages ----
+
 TEST_F(QuillexCli, ListPrintsCaptionsAndWritesNothing) {
   QuillexRun run = Quillex({"--list", Sample, "-o", Out.Path()});
   EXPECT_EQ(run.Exit, 0);
   EXPECT_EQ(run.Out, "Info k1v<\nTzorTestThumbSegment\nTzorTestExtraSegment\n");
+  EXPECT_TRUE(Out.Files().empty());
+
+  QuillexRun several = Quillex({"--list", Sample, Hidden, Sample});
+  EXPECT_EQ(several.Exit, 1);
+  EXPECT_EQ(several.Out, "== " + Sample +
+                             "\nInfo k1v<\nTzorTestThumbSegment\nTzorTestExtraSegment\n== " + Hidden +
+                             "\n== " + Sample + "\nInfo k1v<\nTzorTestThumbSegment\nTzorTestExtraSegment\n");
+}
+
+TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
+  QuillexRun run = Quillex({"--json", Sample, Hidden, In.Path() + "missing"});
+  EXPECT_EQ(run.Exit, 2);
+  const std::string row = [] {
+    std::string empty = "\"id\":\"\",\"type\":\"\",\"size\":\"\",\"offset\":\"\"";
+    return "{\"name\":\"Info k1v<\"," + empty + ",\"value\":\"\",\"children\":[" + "{\"name\":\"k\"," +
+           empty + ",\"value\":\"1\",\"children\":[]}," + "{\"name\":\"v\"," + empty +
+           ",\"value\":\"<\",\"children\":[]}]}";
+  }();
+  EXPECT_THAT(run.Out,
+              HasSubstr("[{\"file\":\"" + Sample + "\",\"tabs\":[\n{\"caption\":\"Info k1v<\",\"rows\":[" +
+                        row + "]},\n{\"caption\":\"TzorTestThumbSegment\""));
+  EXPECT_THAT(run.Out, HasSubstr("{\"file\":\"" + Hidden + "\",\"tabs\":[]}"));
+  EXPECT_THAT(run.Out,
+              HasSubstr("{\"file\":\"" + In.Path() + "missing\",\"tabs\":[],\"error\":\"cannot open "));
+  EXPECT_EQ(run.Out.substr(run.Out.size() - 3), "}]\n");
   EXPECT_TRUE(Out.Files().empty());
 }
 
@@ -99,9 +337,9 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_THAT(run.Err, HasSubstr("quillex: " + Hidden + ": no metadata to show\n"));
   EXPECT_THAT(run.Err, HasSubstr("quillex: cannot open " + missing + ": No such file or directory\n"));
   EXPECT_THAT(run.Err, HasSubstr("quillex: " + unknown + ": no metadata to show\n"));
-  EXPECT_THAT(run.Err, HasSubstr("[1/4] " + Sample));
-  EXPECT_TRUE(test::ReadWholeFile(Out.Path() + "sample.zqtf.quillex/index.html").size() > 0)
-      << "several files: one folder per file inside the output folder";
+  EXPECT_THAT(run.Err, HasSubstr("[1/4] "));
+  EXPECT_THAT(run.Err, HasSubstr("\n4 files, 1 shown, 2 without metadata, 1 error\n"));
+  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "several files: one folder per file";
 
   EXPECT_EQ(Quillex({Hidden, "-o", Out.Path()}).Exit, 1);
   QuillexRun usage = Quillex({"--bogus"});
@@ -109,6 +347,7 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_THAT(usage.Err, HasSubstr("unknown option --bogus"));
   EXPECT_EQ(Quillex({}).Exit, 2);
   EXPECT_EQ(Quillex({Sample, "-o"}).Exit, 2);
+  EXPECT_EQ(Quillex({"--list", "--json", Sample}).Exit, 2);
 }
 
 TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
@@ -122,8 +361,125 @@ TEST_F(QuillexCli, DetectStringHelpAndVersion) {
   QuillexRun detect = Quillex({"--detect-string"});
   EXPECT_EQ(detect.Exit, 0);
   EXPECT_EQ(detect.Out, "[0]=\"Z\"&[1]=\"Q\"&[2]=\"T\"&[3]=\"F\"|MULTIMEDIA\n");
-  EXPECT_THAT(Quillex({"--help"}).Out, HasSubstr("Usage: quillex FILE..."));
+  EXPECT_THAT(Quillex({"--help"}).Out, HasSubstr("Usage: quillex [-r] FILE..."));
   EXPECT_THAT(Quillex({"--version"}).Out, HasSubstr("zorQuillex"));
+}
+
+// ---- folders as arguments ----
+
+TEST_F(QuillexCli, AFolderStandsForItsFilesInNameOrder) {
+  fs::create_directories(In.Path() + "photos/sub/deeper");
+  In.Write("photos/b.zqtf", TestFile({{'I', "bb"}}));
+  In.Write("photos/a.zqtf", TestFile({{'I', "aa"}}));
+  In.Write("photos/.hidden.zqtf", TestFile({{'I', "hh"}}));
+  In.Write("photos/sub/c.zqtf", TestFile({{'I', "cc"}}));
+  In.Write("photos/sub/deeper/d.zqtf", TestFile({{'I', "dd"}}));
+  const std::string photos = In.Path() + "photos";
+
+  QuillexRun flat = Quillex({"--list", photos});
+  EXPECT_EQ(flat.Exit, 0) << flat.Err;
+  EXPECT_EQ(flat.Out, "== " + photos + "/a.zqtf\nInfo aa\n== " + photos + "/b.zqtf\nInfo bb\n");
+  EXPECT_EQ(flat.Err, "2 files, 2 shown, 0 without metadata, 0 errors\n");
+
+  QuillexRun deep = Quillex({photos + "/", "-r", "-o", Out.Path()});
+  EXPECT_EQ(deep.Exit, 0) << deep.Err;
+  EXPECT_THAT(Out.Files(),
+              ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "c.zqtf.quillex", "d.zqtf.quillex"));
+  EXPECT_EQ(deep.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
+
+  // Reports written inside the folder are not taken for photos on the next run.
+  ASSERT_EQ(Quillex({photos, "-r", "-o", photos}).Exit, 0);
+  QuillexRun again = Quillex({"--list", "-r", photos});
+  EXPECT_EQ(again.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
+}
+
+TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
+  fs::create_directories(In.Path() + "many");
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string name = "many/f" + std::to_string(i) + ".zqtf";
+    In.Write(name, i % 2 ? HiddenOnly() : TestFile({{'I', std::to_string(i)}}));
+  }
+  QuillexRun run = Quillex({In.Path() + "many", "-o", Out.Path()});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_THAT(run.Err, HasSubstr("2000 files, 1000 shown, 1000 without metadata, 0 errors\n"));
+  EXPECT_EQ(Out.Files().size(), 1000u);
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1000);
+}
+
+// ---- hostile names ----
+
+TEST_F(QuillexCli, NamesWithAnyBytesGiveWellFormedPagesAndOneLineMessages) {
+  const std::string names[] = {"new\nline.zqtf", "quo\"te's.zqtf", "<a>&b.zqtf", "bad\xff\xfe utf8.zqtf",
+                               "\xc0\xafslash.zqtf"};
+  std::vector<std::string> args;
+  for (const auto& name : names) args.push_back(In.Write(name, TestFile({{'I', "k1"}})));
+  args.push_back(In.Write("quiet\n\xff.zqtf", HiddenOnly()));
+  args.push_back("-o");
+  args.push_back(Out.Path());
+  QuillexRun run = Quillex(args);
+  EXPECT_EQ(run.Exit, 1) << run.Err;
+  for (const auto& name : names) {
+    std::string index = test::ReadTextFile(Out.Path() + name + ".quillex/index.html");
+    ASSERT_FALSE(index.empty()) << name;
+    EXPECT_TRUE(WellFormed(index)) << name;
+    EXPECT_EQ(ValidUtf8(index), index) << name;
+  }
+  std::string bad = test::ReadTextFile(Out.Path() + "bad\xff\xfe utf8.zqtf.quillex/index.html");
+  EXPECT_THAT(bad, HasSubstr("<title>zorQuillex report: bad\xEF\xBF\xBD\xEF\xBF\xBD utf8.zqtf</title>"));
+  EXPECT_THAT(test::ReadTextFile(Out.Path() + "<a>&b.zqtf.quillex/index.html"),
+              HasSubstr("<h1>&lt;a&gt;&amp;b.zqtf</h1>"));
+  EXPECT_THAT(run.Err, HasSubstr("quiet?\xEF\xBF\xBD.zqtf: no metadata to show\n"));
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 2) << run.Err;
+
+  QuillexRun json = Quillex({"--json", args[0], args[3]});
+  EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "new\\nline.zqtf\""));
+  EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "bad\xEF\xBF\xBD\xEF\xBF\xBD utf8.zqtf\""));
+}
+
+TEST(QuillexText, ValidUtf8ReplacesEveryByteThatBeginsNoWellFormedSequence) {
+  struct Case {
+    std::string In, Out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+      {"\xF0\x9F\x93\xB7", "\xF0\x9F\x93\xB7"},                                  // four bytes
+      {"\xFF", "\xEF\xBF\xBD"},                                                  // never a lead byte
+      {"\xC3", "\xEF\xBF\xBD"},                                                  // cut off
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // cut off after two
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong "/"
+      {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong, three bytes
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+      {"a\xC3(", "a\xEF\xBF\xBD("},                                              // no continuation byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.In), c.Out) << c.In;
+  EXPECT_EQ(DisplayName("a\nb\tc\x7F\xC2\x85"
+                        "d"),
+            "a?b?c??d");
+  EXPECT_EQ(JsonString("q\"\\\n\x01\xFF"), "\"q\\\"\\\\\\n\\u0001\xEF\xBF\xBD\"");
+}
+
+// ---- limits ----
+
+TEST_F(QuillexCli, AFileOfCountlessSegmentsStopsAtThePageLimitAndSaysSo) {
+  std::vector<std::pair<char, std::string>> records;
+  for (int i = 0; i < MaxReportPages + 5; ++i) records.push_back({'I', ""});
+  std::string many = In.Write("many.zqtf", TestFile(records));
+  QuillexRun run = Quillex({many, "-o", Out.Path() + "r"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_THAT(run.Err, HasSubstr("many.zqtf: 5 more segments not shown: at most 1000 pages per file\n"));
+  EXPECT_EQ(Out.Files().size(), 1u);
+  EXPECT_EQ(Tree(Out.Path() + "r").size(), static_cast<size_t>(MaxReportPages) + 2);
+  EXPECT_TRUE(fs::exists(Out.Path() + "r/1000-Info_.html"));
+  std::string index = test::ReadTextFile(Out.Path() + "r/index.html");
+  EXPECT_THAT(index,
+              HasSubstr("<span class=\"Cut\">5 more segments not shown: at most 1000 pages per file</span>"));
+
+  QuillexRun json = Quillex({"--json", many});
+  EXPECT_THAT(json.Out, HasSubstr("]}],\"cut\":5}]\n"));
+  QuillexRun list = Quillex({"--list", many});
+  EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), MaxReportPages);
 }
 
 TEST(QuillexCaptions, BecomeSafeFileNames) {

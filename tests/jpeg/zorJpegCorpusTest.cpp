@@ -154,8 +154,10 @@ TEST_F(JpegTest, TheSampleRendersItsPagesWithQuillex) {
   std::ostringstream out, err;
   const std::string sample = std::string(ZOR_SAMPLES_DIR) + "/zorQuillex-sample.jpg";
   ASSERT_EQ(RunQuillex({sample, "-o", output.Path()}, out, err, false), qeShown) << err.str();
-  EXPECT_THAT(output.Files(), ElementsAre("01-JFIF.html", "02-APP1.html", "03-COMMENT.html", "index.html"));
+  EXPECT_THAT(output.Files(), ElementsAre(".quillex-report", "01-JFIF.html", "02-APP1.html",
+                                          "03-COMMENT.html", "index.html"));
   for (const auto& name : output.Files()) {
+    if (name.front() == '.') continue;  // quillex's mark on its report folder
     std::string page = ReadTextFile(output.Path() + name);
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_buffer(page.data(), page.size())) << name;
