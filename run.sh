@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Builds quillex in Release and renders the report of FILE (default: the shipped sample).
-# Usage: ./run.sh [FILE] [-o DIR]
+# Builds quillex in Release and runs it. FILE and -o DIR are taken relative to the folder you run
+# this from, as quillex itself takes them; with no arguments it renders the shipped sample into
+# out/ of the project.
+# Usage: ./run.sh [FILE...] [-o DIR] [other quillex options]
 set -euo pipefail
-cd "$(dirname "$0")"
-root=$(pwd)
+root=$(cd "$(dirname "$0")" && pwd)
+quillex=$root/build/release/src/quillex
 
-scripts/install-deps.sh release
-cmake --preset release >/dev/null
-cmake --build --preset release --target quillex >/dev/null
+(
+  cd "$root"
+  scripts/install-deps.sh release
+  echo "Building quillex in $root/build/release (the first build takes a few minutes)..." >&2
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target quillex
+) >&2
 
-file=${1:-$root/samples/zorQuillex-sample.jpg}
-shift || true
-out=()
-if [ $# -eq 0 ]; then out=(-o "$root/out/$(basename "$file").quillex"); fi
+if [ $# -eq 0 ]; then
+  set -- "$root/samples/zorQuillex-sample.jpg" -o "$root/out/zorQuillex-sample.jpg.quillex"
+fi
 status=0
-"$root/build/release/src/quillex" "$file" "${out[@]}" "$@" || status=$?
-if [ $status -eq 0 ]; then echo "Report pages written: open the index.html printed above in a browser."; fi
+"$quillex" "$@" || status=$?
+if [ $status -eq 0 ]; then
+  case " $* " in
+    *" --list "* | *" --json "* | *" --help "* | *" --version "* | *" --detect-string "*) ;;
+    *) echo "Report pages written: open an index.html printed above in a browser." >&2 ;;
+  esac
+fi
 exit $status
