@@ -375,7 +375,8 @@ struct TzorQuillexRun {
 // Pages one at a time into a report folder that replaces the destination only when complete.
 void WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs) {
   TzorReportFolder report(AFolder);
-  report.CreateSubFolder(kPictureFolder);
+  // The picture folder is made by the first picture: the work folder is new and private, so no one
+  // can have put a link in its way.
   const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false};
   std::vector<std::string> captions, pageNames;
   for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
@@ -385,7 +386,7 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
     report.WriteFile(pageNames.back(), JoinReportLines(BuildSegmentReport(segment, imgRec)));
   }
   report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
-  report.Commit(kPictureFolder);
+  report.Commit();
 }
 
 TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, const std::string& AFolder,

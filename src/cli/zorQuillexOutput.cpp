@@ -193,13 +193,7 @@ void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AT
   if (::close(fd) != 0) Fail("cannot write " + FFolder + "/" + AName, errno);
 }
 
-void TzorReportFolder::CreateSubFolder(const std::string& AName) {
-  if (::mkdir((FWork + AName).c_str(), 0700) != 0)
-    Fail("cannot create folder " + FFolder + "/" + AName, errno);
-}
-
-void TzorReportFolder::Commit(const std::string& APictureFolder) {
-  if (!APictureFolder.empty()) ::rmdir((FWork + APictureFolder).c_str());  // kept when it holds pictures
+void TzorReportFolder::Commit() {
   const std::string work = WithoutTrailingSeparators(FWork);
   GOpenUpMask = CreationMask();
   if (::nftw(work.c_str(), OpenUpEntry, 16, FTW_PHYS) != 0)

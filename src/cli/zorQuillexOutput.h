@@ -40,11 +40,9 @@ class TzorReportFolder {
   // Creates the file exclusively (never through a link, never over an existing name) and writes the
   // whole text; raises EzorQuillexOutput with the system's reason.
   void WriteFile(const std::string& AName, const std::string& AText);
-  // Creates the pictures' sub-folder exclusively.
-  void CreateSubFolder(const std::string& AName);
-  // Gives everything the permissions the user's file-creation mask allows, drops the picture folder
-  // when it stayed empty, and moves the report in place of the destination.
-  void Commit(const std::string& APictureFolder);
+  // Gives everything the permissions the user's file-creation mask allows and moves the report in
+  // place of the destination.
+  void Commit();
 
  private:
   std::string FFolder;  // the destination
