@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <map>
 #include <set>
 
 #include "cli/zorQuillexOutput.h"
@@ -222,16 +223,26 @@ char LowerAscii(char c) {
 class TzorOutputNames {
  public:
   std::string Reserve(const std::string& AStem) {
-    for (int n = 1;; ++n) {
+    // Numbering goes on from the last number given for the stem: one file name met thousands of
+    // times (IMG_0001.JPG in every folder) must not be counted up from 2 each time.
+    int& next = FNext[Key(AStem)];
+    for (int n = std::max(next, 1);; ++n) {
       std::string name = n == 1 ? AStem : AStem + "." + std::to_string(n);
-      std::string key = name;
-      std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
-      if (FUsed.insert(key).second) return name + ".quillex";
+      if (FUsed.insert(Key(name)).second) {
+        next = n + 1;
+        return name + ".quillex";
+      }
     }
   }
 
  private:
+  static std::string Key(std::string AName) {
+    std::transform(AName.begin(), AName.end(), AName.begin(), LowerAscii);
+    return AName;
+  }
+
   std::set<std::string> FUsed;
+  std::map<std::string, int> FNext;
 };
 
 // File names reach 255 bytes; the folder adds a suffix and must still fit.
