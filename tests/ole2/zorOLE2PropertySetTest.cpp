@@ -240,6 +240,17 @@ TEST_F(PropertySets, TextInTheSectionsCodePageIsDecoded) {
   EXPECT_EQ(Property(Section(set, 0), 3)->GetValue(), "3");
 }
 
+TEST_F(PropertySets, UnknownAndUnsetCodePagesMeanTheSystemsOwn) {
+  const unsigned saved = platform::AnsiCodePage();
+  platform::SetAnsiCodePage(1251);
+  EXPECT_EQ(DecodeCodePageText("\xCF", 12345), "\xD0\x9F");
+  EXPECT_EQ(DecodeCodePageText("\xCF", 0), "\xD0\x9F");
+  EXPECT_EQ(DecodeCodePageText("\xCF", 1200), "\xD0\x9F");
+  EXPECT_EQ(DecodeCodePageText("\xCF", 1252), "\xC3\x8F");
+  EXPECT_EQ(DecodeCodePageText("", 1251), "");
+  platform::SetAnsiCodePage(saved);
+}
+
 TEST_F(PropertySets, DictionariesIn8BitCodePagesAndInPaddedUtf16) {
   PropertySetBuilder b;
   b.AddSection(test::kUserDefinedFmtId)

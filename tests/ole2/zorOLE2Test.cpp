@@ -8,6 +8,7 @@
 
 #include "ole2/zorOLE2.h"
 #include "zorCfbBuilder.h"
+#include "zorTestFiles.h"
 
 namespace zor {
 namespace {
@@ -48,6 +49,20 @@ TEST(OLE2Reader, RecognisesTheSignatureAndKeepsThePosition) {
   // The header must be there whole.
   TzorMemoryStream cut(std::vector<uint8_t>(good.Data().begin(), good.Data().begin() + 300));
   EXPECT_THROW(TzorOLE2 reader(cut), EzorError);
+}
+
+TEST(OLE2Reader, OpensFilesByName) {
+  CfbBuilder b;
+  b.Stream(u"a", {1, 2, 3});
+  test::ScratchFolder folder;
+  const std::string path = folder.Write("x.doc", b.Build());
+  EXPECT_TRUE(TzorOLE2::IsOLE2(path));
+  EXPECT_FALSE(TzorOLE2::IsOLE2(folder.Path() + "missing.doc"));
+  TzorOLE2 ole2(path);
+  ASSERT_NE(ole2.RootDir(), nullptr);
+  EXPECT_EQ(Copy(*ole2.RootDir()->Files(0)), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ole2.SectorShift(), 9);
+  EXPECT_EQ(ole2.MiniSectorCutoff(), 4096u);
 }
 
 TEST(OLE2Reader, ListsChildrenInPreOrderOfTheirSiblingTree) {
