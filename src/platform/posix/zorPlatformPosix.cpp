@@ -151,7 +151,11 @@ std::string CodePageToUtf8(unsigned ACodePage, std::string_view AText) {
   if (ACodePage == 1252) return Cp1252ToUtf8(AText);
   if (ACodePage == 28591) return Latin1ToUtf8(AText);
   iconv_t cd = iconv_open("UTF-8", IconvName(ACodePage).c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return Cp1252ToUtf8(AText);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // An unknown code page: the system's own, as the Win32 conversion does.
+    if (ACodePage != GAnsiCodePage) return CodePageToUtf8(GAnsiCodePage, AText);
+    return Cp1252ToUtf8(AText);
+  }
   std::string out;
   std::string in(AText);
   char* inPtr = in.data();
