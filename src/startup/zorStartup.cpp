@@ -4,6 +4,8 @@
 #include "jpeg/zorJpegClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
+#include "photoshop/zorPhotoshopClasses.h"
+#include "xmp/zorJpegFileXMPSegment.h"
 
 namespace zor {
 
@@ -16,8 +18,11 @@ void InitializeQuillex() {
   GInitialized = true;
   // File classes first, then each format's own registries, in the order of the formats' layers.
   // Format modules add their Register...Classes() calls here as they arrive.
-  RegisterJpegClasses();  // file class 1 (JPEG), JPEG segment classes, TDHD items
-  RegisterExifClasses();  // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
+  RegisterJpegClasses();       // file class 1 (JPEG), JPEG segment classes, TDHD items
+  RegisterPsdFileClass();      // file class 2 (PSD); its blocks register below, after the EXIF engine's
+  RegisterExifClasses();       // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
+  RegisterXMPClasses();        // the XMP segments
+  RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
 }
 
 void FinalizeQuillex() {
@@ -26,6 +31,7 @@ void FinalizeQuillex() {
   ClearMetaFileClassRegistry();
   ClearJpegClasses();
   UnregisterExifClasses();
+  ClearPhotoshopClasses();
   DeleteReportImages();
 }
 
