@@ -585,8 +585,19 @@ void Tzor8BIMExifBlock::Clear() {
 }
 
 void Tzor8BIMExifBlock::LoadData(TzorMemoryStream& AData) {
+  // Data without a TIFF header keeps its hex dump.
+  if (!TzorExif::IsExif(AData)) return;
   FExif = New<TzorExifEx>(this);
-  FExif->LoadFromStream(AData, 0);
+  try {
+    FExif->LoadFromStream(AData, 0);
+  } catch (const std::exception&) {
+    // A reader that got no directory shows nothing: the bytes are shown instead.
+    if (FExif->IFDCount() == 0) {
+      FExif->Free();
+      FExif = nullptr;
+    }
+    throw;
+  }
 }
 
 void Tzor8BIMExifBlock::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,

@@ -59,6 +59,7 @@ const TzorJpegFileSegmentClass& TzorJpegFileXMPExSegment::StaticClass() {
 void TzorJpegFileXMPExSegment::Clear() {
   FData.Clear();
   FXMP.reset();
+  FJoinedSize = 0;
   inherited::Clear();
 }
 
@@ -88,6 +89,7 @@ TzorXMP* TzorJpegFileXMPExSegment::XMP() {
   // The portions come from the file, so what they hold together is bounded by its size; a buffer
   // longer than that could only be filled with zeros, which end the document anyway.
   const uint64_t length = std::min(reach, held);
+  FJoinedSize = length;
   std::vector<uint8_t> joined(static_cast<size_t>(length));
   for (TzorJpegFileXMPExSegment* portion : group) {
     if (portion->FOffset >= length) continue;

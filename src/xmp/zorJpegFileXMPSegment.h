@@ -61,6 +61,8 @@ class TzorJpegFileXMPExSegment : public TzorJpegFileSegment {
   // the group's portions but never beyond the bytes the portions hold together, whatever full
   // length they claim.
   TzorXMP* XMP();
+  // The length of the buffer the join made (0 before it ran).
+  uint64_t JoinedSize() const { return FJoinedSize; }
 
   void Clear() override;
   void GetHTMLColumns(TzorHTMLColumns& AColumns) override;
@@ -76,6 +78,7 @@ class TzorJpegFileXMPExSegment : public TzorJpegFileSegment {
   uint32_t FOffset = 0;
   TzorMemoryStream FData;
   std::unique_ptr<TzorXMP> FXMP;
+  uint64_t FJoinedSize = 0;
 };
 
 // The two XMP segment classes of JPEG files.
