@@ -70,11 +70,11 @@ class Blocks : public ::testing::Test {
 
 TEST_F(Blocks, NamesFillBytesAndStylesFollowTheBlockLayout) {
   BlockListBuilder b;
-  b.Block(1028, "iptc-bytes")                         // no name: one fill byte after the length byte
-      .Block(4000, "odd")                            // unknown identifier, odd size: a fill byte follows
-      .Block(2500, "path")                           // a path resource
+  b.Block(1028, "iptc-bytes")  // no name: one fill byte after the length byte
+      .Block(4000, "odd")      // unknown identifier, odd size: a fill byte follows
+      .Block(2500, "path")     // a path resource
       .Block(1028, std::vector<uint8_t>{1, 2, 3, 4, 5}, "abc")  // own name of 3: no fill byte
-      .Block(10000, std::vector<uint8_t>{0, 1}, "ab");         // own name of 2: one fill byte
+      .Block(10000, std::vector<uint8_t>{0, 1}, "ab");          // own name of 2: one fill byte
   auto list = Load(b);
   EXPECT_EQ(Error, "");
   EXPECT_EQ(Position, static_cast<int64_t>(b.Size()));
@@ -112,12 +112,12 @@ TEST_F(Blocks, TheNewestClassThatAcceptsABlockReadsIt) {
   auto list = Load(b);
   std::vector<std::string> classes;
   for (int i = 0; i < list->BlockCount(); ++i) classes.push_back(list->Blocks(i)->ClassName());
-  EXPECT_THAT(classes,
-              ElementsAre("Tzor8BIMResolutionInfoBlock", "Tzor8BIMJPEGQualityBlock", "Tzor8BIMOldThumbnailBlock",
-                          "Tzor8BIMThumbnailBlock", "Tzor8BIMVersionInfoBlock", "Tzor8BIMExifBlock",
-                          "Tzor8BIMXMPBlock", "Tzor8BIMXMLBlock", "Tzor8BIMAlphaChannelNamesBlock",
-                          "Tzor8BIMUnicodeAlphaChannelNamesBlock", "Tzor8BIMIPTCDigestBlock",
-                          "Tzor8BIMPrintFlagsInfoBlock", "Tzor8BIMAnyBlock", "TzorPHUTBlock"));
+  EXPECT_THAT(classes, ElementsAre("Tzor8BIMResolutionInfoBlock", "Tzor8BIMJPEGQualityBlock",
+                                   "Tzor8BIMOldThumbnailBlock", "Tzor8BIMThumbnailBlock",
+                                   "Tzor8BIMVersionInfoBlock", "Tzor8BIMExifBlock", "Tzor8BIMXMPBlock",
+                                   "Tzor8BIMXMLBlock", "Tzor8BIMAlphaChannelNamesBlock",
+                                   "Tzor8BIMUnicodeAlphaChannelNamesBlock", "Tzor8BIMIPTCDigestBlock",
+                                   "Tzor8BIMPrintFlagsInfoBlock", "Tzor8BIMAnyBlock", "TzorPHUTBlock"));
   EXPECT_EQ(list->Blocks(13)->Marker(), kPHUTMarker);
 }
 
@@ -141,8 +141,8 @@ TEST_F(Blocks, DamagedListsKeepTheBlocksReadBeforeTheDamage) {
       {"ends inside the identifier", test::Bytes("8BIM\x04"), 1, true},
       {"name longer than the block", test::Bytes("8BIM\x04\x04\x20short"), 2, true},
       {"ends inside the size", test::Bytes("8BIM\x04\x04\x00\x00\x00\x00"sv), 2, true},
-      {"size past the end is cut", test::Bytes(std::string("8BIM\x04\x04\x00\x00\x7F\xFF\xFF\xFF", 12) + "xyz"), 2,
-       false},
+      {"size past the end is cut",
+       test::Bytes(std::string("8BIM\x04\x04\x00\x00\x7F\xFF\xFF\xFF", 12) + "xyz"), 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -183,7 +183,10 @@ TEST_F(Blocks, ValueTablesOfTheDecodedBlocks) {
       .Block(10000, printShort.Data())
       .Block(1057, version.Data())
       .Block(1061, std::vector<uint8_t>{0xDE, 0xAD, 0x01})
-      .Block(1006, test::Bytes("\x05" "Alpha" "\x02" "<2"))
+      .Block(1006, test::Bytes("\x05"
+                               "Alpha"
+                               "\x02"
+                               "<2"))
       .Block(1045, unicode.Data());
   auto list = Load(b);
   ASSERT_EQ(list->BlockCount(), 8);
@@ -191,12 +194,13 @@ TEST_F(Blocks, ValueTablesOfTheDecodedBlocks) {
   std::vector<std::string> values;
   for (const ReportRow& row : ReportRows(Lines(*list)))
     if (row.Cells.size() == 2) values.push_back(row[0] + "=" + row[1]);
-  EXPECT_THAT(values, ElementsAre("X resolution=72.5", "X resolution unit=Inch", "Display width as=Centimetrer",
-                                  "Y resolution=300", "Y resolution unit=Unknown value (9)",
-                                  "Display height as=Column", "Quality=12 of 12", "Format=Progressive", "Scans=3",
-                                  "Version=1", "Bleed width=3", "Bleed unit=Centimetrer", "Version=7",
-                                  "Bleed width=0", "Bleed unit=Unknown value (0)", "Version=1",
-                                  "Has real merged data=1", "Writer=Adobe Photoshop", "File version=1"));
+  EXPECT_THAT(
+      values,
+      ElementsAre("X resolution=72.5", "X resolution unit=Inch", "Display width as=Centimetrer",
+                  "Y resolution=300", "Y resolution unit=Unknown value (9)", "Display height as=Column",
+                  "Quality=12 of 12", "Format=Progressive", "Scans=3", "Version=1", "Bleed width=3",
+                  "Bleed unit=Centimetrer", "Version=7", "Bleed width=0", "Bleed unit=Unknown value (0)",
+                  "Version=1", "Has real merged data=1", "Writer=Adobe Photoshop", "File version=1"));
   const std::string text = Text(*list);
   EXPECT_THAT(text, HasSubstr("DEAD01\n"));
   EXPECT_THAT(text, HasSubstr("Alpha<br />\n"));
@@ -252,7 +256,8 @@ TzorPicture Thumbnail(Tzor8BIMBlock& ABlock) {
   ABlock.ThumbnailStream()->SetPosition(0);
   std::string type = DetectImageType(*ABlock.ThumbnailStream());
   ABlock.ThumbnailStream()->SetPosition(0);
-  return type == "bmp" ? BmpDecodePicture(*ABlock.ThumbnailStream()) : JpegDecodePicture(*ABlock.ThumbnailStream());
+  return type == "bmp" ? BmpDecodePicture(*ABlock.ThumbnailStream())
+                       : JpegDecodePicture(*ABlock.ThumbnailStream());
 }
 
 TEST_F(Blocks, RawThumbnailsSwapRedAndBlueOnlyInTheNewResource) {
@@ -340,7 +345,8 @@ TEST_F(Blocks, TheExifBlockShowsItsDirectoriesOneLevelDown) {
   ASSERT_NE(orientation, nullptr);
   EXPECT_EQ(orientation->Level, 4) << "the directory at level 1, its entries at level 2";
   EXPECT_EQ(orientation->Cells.back(), "Rotate 90 CW");
-  EXPECT_THAT(Text(*list), HasSubstr("6E 6F 74 20 61")) << "a block the reader cannot read keeps its hex dump";
+  EXPECT_THAT(Text(*list), HasSubstr("6E 6F 74 20 61"))
+      << "a block the reader cannot read keeps its hex dump";
 }
 
 TEST_F(Blocks, XmpAndXmlBlocksShowTheDocumentAsChildRows) {

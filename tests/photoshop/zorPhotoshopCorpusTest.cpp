@@ -25,7 +25,8 @@ using ::testing::ElementsAreArray;
 class PhotoshopCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(ZOR_PUBLIC_CORPUS)) GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+    if (!std::filesystem::exists(ZOR_PUBLIC_CORPUS))
+      GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
     InitializeQuillex();
   }
   void TearDown() override { FinalizeQuillex(); }
@@ -64,9 +65,9 @@ TEST_F(PhotoshopCorpus, PhotoshopPsdShowsEveryResourceBlock) {
   const auto rows = Rows(*resources[0]);
   for (const ReportRow& row : rows)
     if (row.Level == 0 && row.Cells.size() >= 3) ids.push_back(row[1]);
-  EXPECT_THAT(ids, ElementsAreArray({"0404", "0425", "0424", "03EA", "03E9", "03ED", "0426", "040D", "0419", "03F3",
-                                     "040A", "040B", "2710", "03F5", "03F8", "0408", "041E", "041A", "040F", "0414",
-                                     "0421", "0422"}));
+  EXPECT_THAT(ids, ElementsAreArray({"0404", "0425", "0424", "03EA", "03E9", "03ED", "0426", "040D",
+                                     "0419", "03F3", "040A", "040B", "2710", "03F5", "03F8", "0408",
+                                     "041E", "041A", "040F", "0414", "0421", "0422"}));
   EXPECT_EQ((*FindRow(rows, "X resolution"))[1], "72");
   EXPECT_EQ((*FindRow(rows, "Writer"))[1], "Adobe Photoshop");
   EXPECT_EQ((*FindRow(rows, "photoshop:CaptionWriter")).Cells.back(), "Me too");
@@ -88,7 +89,8 @@ TEST_F(PhotoshopCorpus, ExtendedXmpJoinsItsPortions) {
   EXPECT_EQ(FindRow(rows, "pdf:Title")->Cells.back(), "PDF Title");
   auto main = All<TzorJpegFileXMPSegment>(*file);
   ASSERT_EQ(main.size(), 1u);
-  EXPECT_EQ(FindRow(Rows(*main[0]), "xmpNote:HasExtendedXMP")->Cells.back(), "04B9E48040A30A6308713BD1E4223B41");
+  EXPECT_EQ(FindRow(Rows(*main[0]), "xmpNote:HasExtendedXMP")->Cells.back(),
+            "04B9E48040A30A6308713BD1E4223B41");
 }
 
 TEST_F(PhotoshopCorpus, EveryPhotoshopAndXmpSegmentGivesATabWithRows) {

@@ -35,9 +35,10 @@ TEST(PhotoshopStartup, ThePsdClassStandsSecondBetweenJpegAndTiff) {
   EXPECT_EQ(classes[1], &TzorPsdFile::StaticClass());
   EXPECT_EQ(classes[2], &TzorTiffIIFile::StaticClass());
   EXPECT_EQ(classes[3], &TzorTiffMMFile::StaticClass());
-  EXPECT_THAT(BuildRegistryDetectString(),
-              StartsWith("([0]=255&[1]=216&[2]=255)|([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")|([0]=\"I\"&[1]=\"I\")|("
-                         "[0]=\"M\"&[1]=\"M\")"));
+  EXPECT_THAT(
+      BuildRegistryDetectString(),
+      StartsWith("([0]=255&[1]=216&[2]=255)|([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")|([0]=\"I\"&[1]=\"I\")|("
+                 "[0]=\"M\"&[1]=\"M\")"));
   std::vector<const Tzor8BIMBlockClass*> blocks;
   Get8BIMBlockClassList(blocks);
   ASSERT_EQ(blocks.size(), 14u);
@@ -91,7 +92,16 @@ class PhotoshopFiles : public test::JpegTest {
 BlockListBuilder SampleBlocks() {
   BlockListBuilder b;
   b.Block(1028, std::vector<uint8_t>{0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04})
-      .Block(1005, test::ByteBuilder().U16BE(300).U16BE(0).U16BE(1).U16BE(1).U16BE(300).U16BE(0).U16BE(1).U16BE(1).Data())
+      .Block(1005, test::ByteBuilder()
+                       .U16BE(300)
+                       .U16BE(0)
+                       .U16BE(1)
+                       .U16BE(1)
+                       .U16BE(300)
+                       .U16BE(0)
+                       .U16BE(1)
+                       .U16BE(1)
+                       .Data())
       .Block(1061, std::vector<uint8_t>(16, 0xA5), "digest")
       .Block(2001, "path data");
   return b;
@@ -125,7 +135,8 @@ TEST_F(PhotoshopFiles, SectionsOrBlocksRunningPastTheEndFailTheLoad) {
   } cases[] = {
       {"colour-mode length past the end", test::PsdFile(blocks, {1, 2, 3}, UINT32_MAX, 0xFFFFFFF0u)},
       {"resource length past the end", test::PsdFile(blocks, {}, static_cast<uint32_t>(blocks.size() + 1))},
-      {"a block header cut by the section", test::PsdFile(std::vector<uint8_t>(blocks.begin(), blocks.end() - 19))},
+      {"a block header cut by the section",
+       test::PsdFile(std::vector<uint8_t>(blocks.begin(), blocks.end() - 19))},
       {"a head cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 20)},
   };
   for (const Case& c : cases) {
@@ -143,14 +154,16 @@ TEST_F(PhotoshopFiles, BlocksStraddleTheApp13SegmentsThatCarryThem) {
   BlockListBuilder blocks = SampleBlocks();
   blocks.Block(1036, std::vector<uint8_t>(5, 0));
   // Pieces of 7 bytes: every block header and name is cut somewhere.
-  auto file = Load(JpegBuilder().MultiPart(0xED, blocks.Data(), 7, [](int) {
-    return test::Bytes(test::kPhotoshopSignature);
-  }).Frame());
+  auto file =
+      Load(JpegBuilder()
+               .MultiPart(0xED, blocks.Data(), 7, [](int) { return test::Bytes(test::kPhotoshopSignature); })
+               .Frame());
   EXPECT_THAT(Tabs(*file), ElementsAre("PHOTOSHOP"));
   auto* segment = Find<TzorJpegFilePhotoshopSegment>(*file);
   ASSERT_NE(segment, nullptr);
   EXPECT_EQ(segment->D8BIM().BlockCount(), 5);
-  EXPECT_THAT(TopTags(*segment), ElementsAre("IPTC", "ResolutionInfo", "digest", "Path Information?", "Thumbnail"));
+  EXPECT_THAT(TopTags(*segment),
+              ElementsAre("IPTC", "ResolutionInfo", "digest", "Path Information?", "Thumbnail"));
   EXPECT_EQ(segment->Extra().Size(), 0);
   EXPECT_EQ((*FindRow(Rows(*segment), "X resolution"))[1], "300");
 }

@@ -48,8 +48,10 @@ class BlockListBuilder {
 };
 
 // A PSD file: head, colour-mode section, image-resource section, then whatever the test adds.
-inline std::vector<uint8_t> PsdFile(const std::vector<uint8_t>& AResources, const std::vector<uint8_t>& AColorMode = {},
-                                    uint32_t AResourceLength = UINT32_MAX, uint32_t AColorModeLength = UINT32_MAX) {
+inline std::vector<uint8_t> PsdFile(const std::vector<uint8_t>& AResources,
+                                    const std::vector<uint8_t>& AColorMode = {},
+                                    uint32_t AResourceLength = UINT32_MAX,
+                                    uint32_t AColorModeLength = UINT32_MAX) {
   ByteBuilder b;
   b.Text("8BPS").U16BE(1).Fill(6).U16BE(3).U32BE(8).U32BE(8).U16BE(8).U16BE(3);
   b.U32BE(AColorModeLength == UINT32_MAX ? static_cast<uint32_t>(AColorMode.size()) : AColorModeLength)

@@ -37,7 +37,8 @@ std::vector<ReportRow> Rows(const std::string& AText) {
 // "name@level=value" for every row, compact enough to compare whole documents.
 std::vector<std::string> Outline(const std::vector<ReportRow>& ARows) {
   std::vector<std::string> out;
-  for (const ReportRow& row : ARows) out.push_back(row[0] + "@" + std::to_string(row.Level / 2) + "=" + row[1]);
+  for (const ReportRow& row : ARows)
+    out.push_back(row[0] + "@" + std::to_string(row.Level / 2) + "=" + row[1]);
   return out;
 }
 
@@ -54,21 +55,22 @@ constexpr const char* kPacket =
 
 TEST(XMPDocument, StartsAsAnEmptyPacketWithItsInstructions) {
   TzorXMP xmp;
-  EXPECT_THAT(Outline(Rows(xmp)),
-              ElementsAre("xpacket@0=begin=&quot;\xEF\xBB\xBF&quot; id=&quot;W5M0MpCehiHzreSzNTczkc9d&quot;",
-                          "x:xmpmeta@0=&nbsp;",
-                          "xmlns:x@1=adobe:ns:meta/", "rdf:RDF@1=&nbsp;",
-                          "xmlns:rdf@2=http://www.w3.org/1999/02/22-rdf-syntax-ns#", "xpacket@0=end=&quot;w&quot;"));
+  EXPECT_THAT(
+      Outline(Rows(xmp)),
+      ElementsAre("xpacket@0=begin=&quot;\xEF\xBB\xBF&quot; id=&quot;W5M0MpCehiHzreSzNTczkc9d&quot;",
+                  "x:xmpmeta@0=&nbsp;", "xmlns:x@1=adobe:ns:meta/", "rdf:RDF@1=&nbsp;",
+                  "xmlns:rdf@2=http://www.w3.org/1999/02/22-rdf-syntax-ns#", "xpacket@0=end=&quot;w&quot;"));
   EXPECT_THAT(xmp.ParseError(), IsEmpty());
 }
 
 TEST(XMPDocument, WritesARowPerNodeAndAttributeOneLevelBelowItsElement) {
-  EXPECT_THAT(Outline(Rows(kPacket)),
-              ElementsAre("xpacket@0=begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'", "x:xmpmeta@0=&nbsp;",
-                          "xmlns:x@1=adobe:ns:meta/", "rdf:RDF@1=&nbsp;",
-                          "xmlns:rdf@2=http://www.w3.org/1999/02/22-rdf-syntax-ns#", "rdf:Description@2=&nbsp;",
-                          "rdf:about@3=&nbsp;", "xmlns:dc@3=http://purl.org/dc/elements/1.1/",
-                          "dc:format@3=image/jpeg", "xpacket@0=end='w'"));
+  EXPECT_THAT(
+      Outline(Rows(kPacket)),
+      ElementsAre("xpacket@0=begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'", "x:xmpmeta@0=&nbsp;",
+                  "xmlns:x@1=adobe:ns:meta/", "rdf:RDF@1=&nbsp;",
+                  "xmlns:rdf@2=http://www.w3.org/1999/02/22-rdf-syntax-ns#", "rdf:Description@2=&nbsp;",
+                  "rdf:about@3=&nbsp;", "xmlns:dc@3=http://purl.org/dc/elements/1.1/",
+                  "dc:format@3=image/jpeg", "xpacket@0=end='w'"));
 }
 
 TEST(XMPDocument, TheCallersIndentationAndColumnsFrameEveryRow) {
@@ -76,14 +78,17 @@ TEST(XMPDocument, TheCallersIndentationAndColumnsFrameEveryRow) {
   TzorStrings lines;
   xmp.FillHTML("    ", lines, 4, TzorHTMLImgRec{}, {colTag, colID, colSize, colValue});
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[1], "    <tr><td>&nbsp;&nbsp;&nbsp;&nbsp;x:xmpmeta</td><td>&nbsp;</td><td>&nbsp;</td>"
-                      "<td>&nbsp;</td></tr>");
-  EXPECT_THAT(lines[2], ::testing::StartsWith("      <tr><td>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;xmlns:x</td>"));
+  EXPECT_EQ(lines[1],
+            "    <tr><td>&nbsp;&nbsp;&nbsp;&nbsp;x:xmpmeta</td><td>&nbsp;</td><td>&nbsp;</td>"
+            "<td>&nbsp;</td></tr>");
+  EXPECT_THAT(lines[2],
+              ::testing::StartsWith("      <tr><td>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;xmlns:x</td>"));
 }
 
 TEST(XMPDocument, TextAndAttributesKeepCorrectlyStoredNonAsciiCharacters) {
-  const std::string text = "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:caption='Caf\xC3\xA9 &amp; cr\xC3\xA8me'>"
-                           "<dc:title>na\xC3\xAFve &lt;1&gt;</dc:title></x:xmpmeta>";
+  const std::string text =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:caption='Caf\xC3\xA9 &amp; cr\xC3\xA8me'>"
+      "<dc:title>na\xC3\xAFve &lt;1&gt;</dc:title></x:xmpmeta>";
   EXPECT_THAT(Outline(Rows(text)),
               ElementsAre("x:xmpmeta@0=&nbsp;", "xmlns:x@1=adobe:ns:meta/",
                           "x:caption@1=Caf\xC3\xA9 &amp; cr\xC3\xA8me", "dc:title@1=na\xC3\xAFve &lt;1&gt;"));
@@ -94,7 +99,8 @@ TEST(XMPDocument, AnElementShowsItsOwnTextNotThatOfItsChildren) {
 }
 
 TEST(XMPDocument, MalformedOrTruncatedXmlKeepsWhatWasReadBeforeTheFault) {
-  for (const std::string text : {std::string(kPacket).substr(0, 300), std::string("<a><b>x</b><c>y</d></a>")}) {
+  for (const std::string text :
+       {std::string(kPacket).substr(0, 300), std::string("<a><b>x</b><c>y</d></a>")}) {
     SCOPED_TRACE(text);
     TzorXMP xmp;
     xmp.LoadFromBuffer(text.data(), text.size());
@@ -162,7 +168,8 @@ class XMPSegments : public test::JpegTest {
 // A packet split into portions of at most AChunk bytes: (offset, bytes).
 std::vector<std::pair<uint32_t, std::string>> Portions(const std::string& AText, size_t AChunk) {
   std::vector<std::pair<uint32_t, std::string>> out;
-  for (size_t at = 0; at < AText.size(); at += AChunk) out.emplace_back(static_cast<uint32_t>(at), AText.substr(at, AChunk));
+  for (size_t at = 0; at < AText.size(); at += AChunk)
+    out.emplace_back(static_cast<uint32_t>(at), AText.substr(at, AChunk));
   return out;
 }
 
@@ -170,7 +177,8 @@ constexpr const char* kGUID1 = "0123456789ABCDEF0123456789ABCDEF";
 constexpr const char* kGUID2 = "FEDCBA9876543210FEDCBA9876543210";
 
 std::string Extended(const std::string& AValue) {
-  return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+  return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+         "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
          "<rdf:Description rdf:about='' xmlns:ex='http://example.com/ns/'><ex:long>" +
          AValue + "</ex:long></rdf:Description></rdf:RDF></x:xmpmeta>";
 }
@@ -180,11 +188,12 @@ TEST_F(XMPSegments, OneMainPacketAndThreeExtendedPortionsGiveFourTabs) {
   const auto portions = Portions(extended, (extended.size() + 2) / 3);
   ASSERT_EQ(portions.size(), 3u);
   const auto size = static_cast<uint32_t>(extended.size());
-  auto file = Load(JpegBuilder()
-                       .Segment(0xE1, test::kXMPSignature, test::Bytes(kPacket))
-                       .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[2].first, portions[2].second))
-                       .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[0].first, portions[0].second))
-                       .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[1].first, portions[1].second)));
+  auto file =
+      Load(JpegBuilder()
+               .Segment(0xE1, test::kXMPSignature, test::Bytes(kPacket))
+               .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[2].first, portions[2].second))
+               .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[0].first, portions[0].second))
+               .Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[1].first, portions[1].second)));
   EXPECT_THAT(Tabs(*file), ElementsAre("XMP", "XMP", "XMP", "XMP"));
   auto* main = Find<TzorJpegFileXMPSegment>(*file);
   ASSERT_NE(main, nullptr);
@@ -208,7 +217,8 @@ TEST_F(XMPSegments, PortionsJoinTheSameInAnyOrder) {
   std::vector<std::vector<std::string>> outlines;
   for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
     JpegBuilder b;
-    for (int i : order) b.Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[i].first, portions[i].second));
+    for (int i : order)
+      b.Segment(0xE1, test::XMPExPortion(kGUID1, size, portions[i].first, portions[i].second));
     auto file = Load(b);
     for (int i = 0; i < file->SegmentCount(); ++i)
       if (auto* s = MetaCast<TzorJpegFileXMPExSegment>(file->GetSegment(i)); s && s->PortionOffset() == 0)
@@ -232,7 +242,8 @@ TEST_F(XMPSegments, GroupsAreJoinedByGuidAndFullLength) {
                        .Segment(0xE1, test::XMPExPortion(kGUID2, s2, p2[2].first, p2[2].second))
                        .Segment(0xE1, test::XMPExPortion(kGUID1, s1, p1[2].first, p1[2].second))
                        // Same GUID, another full length: not part of the group.
-                       .Segment(0xE1, test::XMPExPortion(kGUID1, s1 + 1, p1[1].first, std::string(p1[1].second.size(), '!'))));
+                       .Segment(0xE1, test::XMPExPortion(kGUID1, s1 + 1, p1[1].first,
+                                                         std::string(p1[1].second.size(), '!'))));
   auto* g1 = Find<TzorJpegFileXMPExSegment>(*file, 0);
   auto* g2 = Find<TzorJpegFileXMPExSegment>(*file, 2);
   ASSERT_TRUE(g1 && g2);
