@@ -160,6 +160,16 @@ TEST_F(Blocks, DamagedListsKeepTheBlocksReadBeforeTheDamage) {
   EXPECT_EQ(list->Blocks(0)->Data().Size(), 3) << "the size is cut to what remains";
 }
 
+TEST_F(Blocks, AListOfTinyBlocksStopsAtTheBlockLimit) {
+  // Each empty block costs 12 bytes of the file and a node of the tree.
+  BlockListBuilder b;
+  for (int i = 0; i < 16400; ++i) b.Block(4000, std::vector<uint8_t>{});
+  auto list = Load(b);
+  EXPECT_EQ(Error, "");
+  EXPECT_EQ(list->BlockCount(), 16384);
+  EXPECT_EQ(Position, static_cast<int64_t>(b.OffsetOf(16384))) << "the rest is left for the caller";
+}
+
 TEST_F(Blocks, ValueTablesOfTheDecodedBlocks) {
   test::ByteBuilder resolution, quality, print, printShort, version, unicode;
   resolution.U16BE(72).U16BE(0x8000).U16BE(1).U16BE(2).U16BE(300).U16BE(0).U16BE(9).U16BE(5);
