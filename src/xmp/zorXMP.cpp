@@ -24,8 +24,53 @@ constexpr const char kEmptyPacket[] =
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 
+// The length of the well-formed UTF-8 sequence at AAt, or 0 (overlong forms, surrogates and
+// code points past U+10FFFF are not well-formed).
+size_t Utf8SequenceLength(std::string_view AText, size_t AAt) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(AText[AAt + k]); };
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (AAt + length > AText.size() || byte(1) < low || byte(1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return length;
+}
+
+// The text decoded from UTF-8 once: each malformed byte becomes U+FFFD, so a packet with stray
+// 8-bit bytes still gives a page of valid UTF-8.
+std::string DecodedText(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    const size_t length = Utf8SequenceLength(AText, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(AText.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string CellText(const char* AText) {
-  return *AText ? HtmlEscape(AText) : std::string("&nbsp;");
+  return *AText ? HtmlEscape(DecodedText(AText)) : std::string("&nbsp;");
 }
 
 void WriteRow(const std::string& AHtmlTab, TzorStrings& AStrings, int AContentTab, TzorHTMLColumns AColumns,

@@ -94,6 +94,15 @@ TEST(XMPDocument, TextAndAttributesKeepCorrectlyStoredNonAsciiCharacters) {
                           "x:caption@1=Caf\xC3\xA9 &amp; cr\xC3\xA8me", "dc:title@1=na\xC3\xAFve &lt;1&gt;"));
 }
 
+TEST(XMPDocument, MalformedUtf8BecomesReplacementCharacters) {
+  // A lead byte without its continuation, a Latin-1 byte, an overlong form and an encoded
+  // surrogate; a four-byte character stays.
+  EXPECT_THAT(
+      Outline(Rows("<a b='x\xC3(y' c='\xC0\xAF\xED\xA0\x80\xF0\x9F\x98\x80'>caf\xE9</a>")),
+      ElementsAre("a@0=caf\xEF\xBF\xBD", "b@1=x\xEF\xBF\xBD(y",
+                  "c@1=\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80"));
+}
+
 TEST(XMPDocument, AnElementShowsItsOwnTextNotThatOfItsChildren) {
   EXPECT_THAT(Outline(Rows("<a>one<b>two</b>three</a>")), ElementsAre("a@0=onethree", "b@1=two"));
 }
