@@ -5,6 +5,8 @@
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
+#include "photoshop/zorPhotoshopClasses.h"
+#include "xmp/zorJpegFileXMPSegment.h"
 
 namespace zor {
 
@@ -17,9 +19,12 @@ void InitializeQuillex() {
   GInitialized = true;
   // File classes first, then each format's own registries, in the order of the formats' layers.
   // Format modules add their Register...Classes() calls here as they arrive.
-  RegisterJpegClasses();  // file class 1 (JPEG), JPEG segment classes, TDHD items
-  RegisterExifClasses();  // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
-  RegisterOLE2Classes();  // file class 5 (OLE2), the FlashPix segments, property-set classes
+  RegisterJpegClasses();       // file class 1 (JPEG), JPEG segment classes, TDHD items
+  RegisterPsdFileClass();      // file class 2 (PSD); its blocks register below, after the EXIF engine's
+  RegisterExifClasses();       // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
+  RegisterOLE2Classes();       // file class 5 (OLE2), the FlashPix segments, property-set classes
+  RegisterXMPClasses();        // the XMP segments
+  RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
 }
 
 void FinalizeQuillex() {
@@ -29,6 +34,7 @@ void FinalizeQuillex() {
   ClearJpegClasses();
   UnregisterExifClasses();
   UnregisterOLE2Classes();
+  ClearPhotoshopClasses();
   DeleteReportImages();
 }
 

@@ -1,0 +1,180 @@
+#include "xmp/zorXMP.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "meta/zorMetaHtml.h"
+
+namespace zor {
+
+namespace {
+
+// An empty packet as XMP writers lay it out: the xpacket instructions around x:xmpmeta and rdf:RDF.
+constexpr const char kEmptyPacket[] =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\r\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\r\n"
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\r\n"
+    "</rdf:RDF>\r\n"
+    "</x:xmpmeta>\r\n"
+    "<?xpacket end=\"w\"?>";
+
+// Declarations, processing instructions (the xpacket lines) and comments stay nodes so that they
+// get rows; a document type declaration is skipped, and no entity it declares is ever expanded.
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+
+// The length of the well-formed UTF-8 sequence at AAt, or 0 (overlong forms, surrogates and
+// code points past U+10FFFF are not well-formed).
+size_t Utf8SequenceLength(std::string_view AText, size_t AAt) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(AText[AAt + k]); };
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (AAt + length > AText.size() || byte(1) < low || byte(1) > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return length;
+}
+
+// The text decoded from UTF-8 once: each malformed byte becomes U+FFFD, so a packet with stray
+// 8-bit bytes still gives a page of valid UTF-8.
+std::string DecodedText(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    const size_t length = Utf8SequenceLength(AText, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(AText.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string CellText(const char* AText) {
+  return *AText ? HtmlEscape(DecodedText(AText)) : std::string("&nbsp;");
+}
+
+void WriteRow(const std::string& AHtmlTab, TzorStrings& AStrings, int AContentTab, TzorHTMLColumns AColumns,
+              const char* AName, const char* AValue) {
+  std::string line = AHtmlTab + "<tr>";
+  for (int c = colTag; c <= colValue; ++c) {
+    const auto column = static_cast<TzorHTMLColumn>(c);
+    if (!AColumns.Contains(column)) continue;
+    line += "<td>";
+    if (column == colTag)
+      line += HtmlIndent(AContentTab) + CellText(AName);
+    else if (column == colValue)
+      line += CellText(AValue);
+    else
+      line += "&nbsp;";
+    line += "</td>";
+  }
+  AStrings.push_back(line + "</tr>");
+}
+
+bool IsText(pugi::xml_node ANode) {
+  return ANode.type() == pugi::node_pcdata || ANode.type() == pugi::node_cdata;
+}
+
+// An element's own text: its text children joined (the text of deeper elements is theirs).
+std::string OwnText(pugi::xml_node ANode) {
+  if (ANode.type() != pugi::node_element) return ANode.value();
+  std::string text;
+  for (pugi::xml_node child = ANode.first_child(); child; child = child.next_sibling())
+    if (IsText(child)) text += child.value();
+  return text;
+}
+
+}  // namespace
+
+TzorXMP::TzorXMP() {
+  LoadFromBuffer(kEmptyPacket, sizeof(kEmptyPacket) - 1);
+}
+
+void TzorXMP::LoadFromStream(TzorStream& AStream) {
+  const int64_t size = AStream.Remaining();
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0) AStream.ReadBuffer(bytes.data(), bytes.size());
+  LoadFromBuffer(bytes.data(), bytes.size());
+}
+
+void TzorXMP::LoadFromBuffer(const void* AData, size_t ASize) {
+  FDocument.reset();
+  const pugi::xml_parse_result result =
+      FDocument.load_buffer(AData, ASize, kParseOptions, pugi::encoding_auto);
+  FParseError = result ? std::string() : std::string(result.description());
+}
+
+pugi::xml_node TzorXMP::RdfRDF() {
+  pugi::xml_node root = FDocument.document_element();
+  if (!root) root = FDocument.append_child("x:xmpmeta");
+  pugi::xml_node rdf = root.child("rdf:RDF");
+  return rdf ? rdf : root.append_child("rdf:RDF");
+}
+
+pugi::xml_node TzorXMP::RdfDescription() {
+  pugi::xml_node rdf = RdfRDF();
+  pugi::xml_node description = rdf.child("rdf:Description");
+  return description ? description : rdf.append_child("rdf:Description");
+}
+
+void TzorXMP::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings, int AContentTab,
+                       const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
+  DoFillHTML(FDocument, AHtmlTab, AStrings, AContentTab, AImgRec, AColumns);
+}
+
+void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, TzorStrings& AStrings,
+                         int AContentTab, const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
+  // Depth counted from the caller's indentation: every level below adds two.
+  struct TLevel {
+    pugi::xml_node Node;
+    std::string Tab;
+    int ContentTab;
+    int Depth;
+  };
+  std::vector<TLevel> pending{{ANode, AHtmlTab, AContentTab, 0}};
+  while (!pending.empty()) {
+    TLevel level = std::move(pending.back());
+    pending.pop_back();
+    pugi::xml_node node = level.Node;
+    std::string tab = level.Tab;
+    int contentTab = level.ContentTab;
+    if (node.parent()) {
+      WriteRow(tab, AStrings, contentTab, AColumns, node.name(), OwnText(node).c_str());
+      tab += "  ";
+      contentTab += 2;
+    }
+    if (level.Depth >= kMaxDepth) continue;
+    // Values are kept as the document stores them: UTF-8, decoded once.
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+      WriteRow(tab, AStrings, contentTab, AColumns, attribute.name(), attribute.value());
+    // Children go on the stack last first, so they come off in document order.
+    const size_t mark = pending.size();
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+      if (!(IsText(child) && node.type() == pugi::node_element))
+        pending.push_back({child, tab, contentTab, level.Depth + 1});
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+  }
+}
+
+}  // namespace zor
