@@ -4,6 +4,7 @@
 #include "jpeg/zorJpegClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
+#include "riff/zorRIFFClasses.h"
 
 namespace zor {
 
@@ -18,6 +19,7 @@ void InitializeQuillex() {
   // Format modules add their Register...Classes() calls here as they arrive.
   RegisterJpegClasses();  // file class 1 (JPEG), JPEG segment classes, TDHD items
   RegisterExifClasses();  // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
+  RegisterRIFFClasses();  // the last file classes (RIFF, PAL, ANI), their chunk classes
 }
 
 void FinalizeQuillex() {
@@ -26,6 +28,7 @@ void FinalizeQuillex() {
   ClearMetaFileClassRegistry();
   ClearJpegClasses();
   UnregisterExifClasses();
+  UnregisterRIFFClasses();
   DeleteReportImages();
 }
 
