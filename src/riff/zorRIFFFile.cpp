@@ -359,7 +359,11 @@ void TzorRIFFFileDISPChunk::LoadChunkData(TzorStream& AStream) {
   const int64_t rowSize = BitmapRowSize(width, bitCount);
   const uint64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
   // The file header holds 32-bit fields: they wrap as they would in a file written by the system.
-  const uint64_t pixelBytes = rowSize < 0 ? 0 : static_cast<uint64_t>(rowSize) * rows;
+  // Saturating: a hostile header claims "more than any chunk holds", and the copy stops at its end.
+  const uint64_t pixelBytes = rowSize <= 0 ? 0
+                              : rows > UINT64_MAX / static_cast<uint64_t>(rowSize)
+                                  ? UINT64_MAX
+                                  : static_cast<uint64_t>(rowSize) * rows;
   const uint32_t offset = static_cast<uint32_t>(54 + 4 * palette);
   const uint32_t fileSize = static_cast<uint32_t>(offset + pixelBytes);
   TzorMemoryStream& thumbnail = ForceThumbnailStream();
