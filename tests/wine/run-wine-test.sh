@@ -25,6 +25,8 @@ damaged=()
 head -c 700 "$file2" > "$out/truncated.jpg" && damaged+=("$out/truncated.jpg")
 { printf '\xFF\xD8\xFF\xE1\x00\x02'; head -c 4096 /dev/urandom; } > "$out/garbage.jpg" && damaged+=("$out/garbage.jpg")
 [ -f "$corpus/InDesign.indd" ] && damaged+=("$corpus/InDesign.indd")
+# RIFF files load (and are shown) like any other; a cut one must not take the host down.
+[ -f "$corpus/RIFF.avi" ] && head -c 400 "$corpus/RIFF.avi" > "$out/truncated.avi" && damaged+=("$corpus/RIFF.avi" "$out/truncated.avi")
 
 captions() { "$quillex" --list "$1" | paste -sd '|' -; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -38,7 +40,8 @@ for arch in i686 x86_64; do
   host="$out/zorWineHost-$arch.exe"
   "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -o "$host" tests/wine/zorWineHost.cpp -lcomctl32 -lgdi32
   args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
-    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2")
+    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2"
+    "$("$quillex" --detect-string)")
   for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
   echo "== Wine host test, $arch: $plugin"
   if ! timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" wine "$host" "${args[@]}"; then status=1; fi
