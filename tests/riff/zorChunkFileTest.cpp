@@ -131,9 +131,15 @@ TEST_F(ChunkTree, EmptyListsAndChunksAlwaysMoveOn) {
 }
 
 TEST_F(ChunkTree, NestingThousandsDeepStopsAtTheDepthBound) {
-  Bytes inner = RiffChunk("leaf", Bytes(2, 0));
-  for (int i = 0; i < 5000; ++i) inner = RiffList("LIST", "deep", {inner});
-  Bytes bytes = RiffList("RIFF", "TEST", {inner});
+  // 5000 lists, each holding the next, written outside in: each list's size covers the rest.
+  const int levels = 5000;
+  const Bytes leaf = RiffChunk("leaf", Bytes(2, 0));
+  ByteBuilder b;
+  b.Text("RIFF").U32LE(static_cast<uint32_t>(4 + 12 * levels + leaf.size())).Text("TEST");
+  for (int i = 0; i < levels; ++i)
+    b.Text("LIST").U32LE(static_cast<uint32_t>(4 + 12 * (levels - 1 - i) + leaf.size())).Text("deep");
+  b.Bytes(leaf);
+  const Bytes bytes = b.Data();
   auto file = Load(bytes);
   ASSERT_NE(file, nullptr);
   int depth = 0;

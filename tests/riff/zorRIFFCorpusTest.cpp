@@ -93,5 +93,19 @@ TEST_F(RiffQuillex, TheFixturesCursorAndPaletteShowEverything) {
   EXPECT_THAT(Pages(palOut.Path()), HasSubstr("<td style=\"background-color: #39EC85\"></td></tr>"));
 }
 
+TEST_F(RiffQuillex, AFormTypeOfControlAndNonAsciiBytesGivesAReadableTabAndFileName) {
+  ScratchFolder files;
+  const std::string odd =
+      files.Write("odd.riff", RiffFile(std::string_view("\x07\xFF<&", 4), {RiffChunk("data", Bytes(2))}));
+  std::string list;
+  ASSERT_EQ(Run(odd, "", &list), 0);
+  EXPECT_EQ(list, "RIFF-\\x07\\xFF<\\x26\n");
+  ScratchFolder out;
+  ASSERT_EQ(Run(odd, out.Path()), 0);
+  const std::string index = ReadTextFile(out.Path() + "index.html");
+  EXPECT_THAT(index, HasSubstr(">RIFF-\\x07\\xFF&lt;\\x26</a>"));
+  EXPECT_THAT(Pages(out.Path()), HasSubstr("<h1>RIFF-\\x07\\xFF&lt;\\x26</h1>"));
+}
+
 }  // namespace
 }  // namespace zor
