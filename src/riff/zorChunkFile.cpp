@@ -193,12 +193,19 @@ const TzorChunkFileClass& TzorChunkFile::StaticClass() {
 
 void TzorChunkFile::Clear() {
   FChunkCount = 0;
+  FPictureCount = 0;
   TzorMetaFile::Clear();
 }
 
 bool TzorChunkFile::ReserveChunk() {
   if (FChunkCount >= kMaxChunks) return false;
   ++FChunkCount;
+  return true;
+}
+
+bool TzorChunkFile::ReservePicture() {
+  if (FPictureCount >= kMaxPictures) return false;
+  ++FPictureCount;
   return true;
 }
 

@@ -216,12 +216,18 @@ class TzorChunkFile : public TzorMetaFile {
   // empty chunks would otherwise make a node of every eight bytes.
   bool ReserveChunk();
   static constexpr int kMaxChunks = 8192;
+  // Counts one more decoded picture; false once the file has as many as it may. Each becomes a
+  // report file in the user's temporary folder: animated cursors have tens of frames, not
+  // thousands.
+  bool ReservePicture();
+  static constexpr int kMaxPictures = 256;
 
  protected:
   void DoLoadFromStream(TzorStream& AStream) override;
 
  private:
   int FChunkCount = 0;
+  int FPictureCount = 0;
 };
 
 }  // namespace zor

@@ -188,6 +188,8 @@ const TzorChunkFileChunkClass& TzorAniFileLISTframiconChunk::StaticClass() {
 
 void TzorAniFileLISTframiconChunk::LoadChunkData(TzorStream& AStream) {
   if (AStream.Size() < 1) return;
+  // Frames past the file's picture bound are listed without their picture.
+  if (TzorChunkFile* file = ChunkFile(); file && !file->ReservePicture()) return;
   TzorIconObject icon;
   icon.LoadFromStream(AStream, 0);
   const TzorPngImage png = icon.CreatePNGObject();

@@ -108,6 +108,19 @@ TEST_F(AnimatedCursor, AFrameThatCannotBeDecodedHasNoPictureAndTheOthersStay) {
   EXPECT_EQ(FImages.Files().size(), 2u) << "one page, two pictures";
 }
 
+TEST_F(AnimatedCursor, FramesInTheThousandsAreListedButOnlyTheFirstOnesDecoded) {
+  const int frames = TzorChunkFile::kMaxPictures + 100;
+  std::vector<Bytes> icons(frames, RiffChunk("icon", CursorFrame(0)));
+  auto file = Load(WithRiffSize(
+      Concat({TextBytes("RIFF"), Bytes(4), TextBytes("ACON"), RiffListOf("LIST", "fram", icons)})));
+  ASSERT_NE(file, nullptr);
+  TzorMetaFileSegment& main = *file->GetSegment(0);
+  ASSERT_EQ(main.ItemCount(), 1);
+  EXPECT_EQ(main.GetItem(0)->ItemCount(), frames);
+  EXPECT_EQ(main.GetThumbnailCount(), TzorChunkFile::kMaxPictures);
+  EXPECT_FALSE(main.GetItem(0)->GetItem(frames - 1)->HasThumbnail());
+}
+
 TEST_F(AnimatedCursor, AnInfoListOrGenericChunkStillWorksInsideTheForm) {
   auto file = Load(WithRiffSize(Concat({TextBytes("RIFF"), Bytes(4), TextBytes("ACON"),
                                         RiffChunk("icon", CursorFrame(0)), RiffChunk("what", Bytes(3))})));
