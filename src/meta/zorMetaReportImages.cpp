@@ -1,6 +1,7 @@
 #include "meta/zorMetaReportImages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -413,6 +414,71 @@ void SaveBitmap32AsPng(const TzorPicture& APicture, TzorStream& AStream, int ACo
   }
   PngEncode(AStream, static_cast<uint32_t>(APicture.Width), static_cast<uint32_t>(APicture.Height),
             APicture.Blend ? pctRGBA : pctRGB, rows.data(), ACompressionLevel);
+}
+
+}  // namespace zor
+
+// ---- drawing ----
+
+namespace zor {
+
+void FillRect32(TzorPicture& APicture, int AX1, int AY1, int AX2, int AY2, uint32_t AColor) {
+  const int x1 = std::max(AX1, 0), y1 = std::max(AY1, 0);
+  const int x2 = std::min(AX2, APicture.Width), y2 = std::min(AY2, APicture.Height);
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) APicture.Pixel(x, y) = AColor;
+}
+
+void DrawLine32(TzorPicture& APicture, int AX1, int AY1, int AX2, int AY2, uint32_t AColor) {
+  // Bresenham's walk; points outside the picture are skipped, not clipped geometrically.
+  const int dx = std::abs(AX2 - AX1), dy = -std::abs(AY2 - AY1);
+  const int sx = AX1 < AX2 ? 1 : -1, sy = AY1 < AY2 ? 1 : -1;
+  int error = dx + dy;
+  int x = AX1, y = AY1;
+  for (;;) {
+    if (x >= 0 && y >= 0 && x < APicture.Width && y < APicture.Height) APicture.Pixel(x, y) = AColor;
+    if (x == AX2 && y == AY2) break;
+    const int e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+TzorPicture DrawPalettePicture(const std::vector<uint32_t>& AColors, double ACellSize) {
+  TzorPicture picture;
+  const int count = static_cast<int>(std::min<size_t>(AColors.size(), 256));
+  if (count == 0) return picture;
+  const int columns = std::min(count, 16);
+  const int rows = (count + 15) / 16;
+  const double pitch = ACellSize + 1;
+  picture.Width = static_cast<int>(std::lround(columns * pitch + 1));
+  picture.Height = static_cast<int>(std::lround(rows * pitch + 1));
+  picture.Pixels.assign(static_cast<size_t>(picture.Width) * picture.Height, 0);
+  picture.Blend = count % 16 != 0 && rows > 1;
+  constexpr uint32_t kBlack = 0xFF000000u;
+  int y1 = 0;
+  for (int j = 0; j < rows; ++j) {
+    const int y2 = static_cast<int>(std::lround(pitch * (j + 1)));
+    int x1 = 0;
+    for (int k = 0; k < 16 && j * 16 + k < count; ++k) {
+      const int x2 = static_cast<int>(std::lround(pitch * (k + 1)));
+      DrawLine32(picture, x1, y1, x2, y1, kBlack);
+      DrawLine32(picture, x1, y1, x1, y2, kBlack);
+      DrawLine32(picture, x1, y2, x2, y2, kBlack);
+      DrawLine32(picture, x2, y1, x2, y2, kBlack);
+      FillRect32(picture, x1 + 1, y1 + 1, x2, y2,
+                 0xFF000000u | (AColors[static_cast<size_t>(j * 16 + k)] & 0xFFFFFF));
+      x1 = x2;
+    }
+    y1 = y2;
+  }
+  return picture;
 }
 
 }  // namespace zor

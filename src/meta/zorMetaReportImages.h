@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "meta/zorMetaTypes.h"
 #include "meta/zorPictureCodecs.h"
@@ -49,5 +50,19 @@ int64_t WriteBitmapFileHeader(TzorStream& AStream, int32_t AWidth, int32_t AHeig
 void DibToBitmapFile(TzorStream& ASource, TzorStream& ADestination);
 // Writes a 32-bit picture as PNG: RGBA when it blends, else RGB.
 void SaveBitmap32AsPng(const TzorPicture& APicture, TzorStream& AStream, int ACompressionLevel);
+
+}  // namespace zor
+
+namespace zor {
+
+// Small drawing over a 32-bit picture (0xAARRGGBB pixels); both clip to the picture.
+// The rectangle from (AX1, AY1) up to but excluding (AX2, AY2).
+void FillRect32(TzorPicture& APicture, int AX1, int AY1, int AX2, int AY2, uint32_t AColor);
+// A line from (AX1, AY1) to (AX2, AY2), both end points included.
+void DrawLine32(TzorPicture& APicture, int AX1, int AY1, int AX2, int AY2, uint32_t AColor);
+// A palette drawn as a grid of up to 16 cells a row, in entry order: each cell ACellSize pixels
+// inside a black border shared with its neighbours. Colours are 0x00RRGGBB; cells are opaque and
+// what no cell covers stays transparent.
+TzorPicture DrawPalettePicture(const std::vector<uint32_t>& AColors, double ACellSize);
 
 }  // namespace zor

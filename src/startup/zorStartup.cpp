@@ -6,6 +6,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
 #include "photoshop/zorPhotoshopClasses.h"
+#include "riff/zorRIFFClasses.h"
 #include "xmp/zorJpegFileXMPSegment.h"
 
 namespace zor {
@@ -25,6 +26,7 @@ void InitializeQuillex() {
   RegisterOLE2Classes();       // file class 5 (OLE2), the FlashPix segments, property-set classes
   RegisterXMPClasses();        // the XMP segments
   RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
+  RegisterRIFFClasses();       // the last file classes (RIFF, PAL, ANI), their chunk classes
 }
 
 void FinalizeQuillex() {
@@ -35,6 +37,7 @@ void FinalizeQuillex() {
   UnregisterExifClasses();
   UnregisterOLE2Classes();
   ClearPhotoshopClasses();
+  UnregisterRIFFClasses();
   DeleteReportImages();
 }
 

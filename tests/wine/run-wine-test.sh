@@ -25,6 +25,11 @@ damaged=()
 head -c 700 "$file2" > "$out/truncated.jpg" && damaged+=("$out/truncated.jpg")
 { printf '\xFF\xD8\xFF\xE1\x00\x02'; head -c 4096 /dev/urandom; } > "$out/garbage.jpg" && damaged+=("$out/garbage.jpg")
 [ -f "$corpus/InDesign.indd" ] && damaged+=("$corpus/InDesign.indd")
+# RIFF files load (and are shown) like any other; a cut one must not take the host down.
+[ -f "$corpus/RIFF.avi" ] && head -c 400 "$corpus/RIFF.avi" > "$out/truncated.avi" && damaged+=("$corpus/RIFF.avi" "$out/truncated.avi")
+
+# The whole detect string of the eight file classes, written out rather than asked of our own code.
+detect='([0]=255&[1]=216&[2]=255)|([0]="8"&[1]="B"&[2]="P"&[3]="S")|([0]="I"&[1]="I")|([0]="M"&[1]="M")|([0]=208&[1]=207&[2]=17&[3]=224&[4]=161&[5]=177&[6]=26&[7]=225)|([0]="R"&[1]="I"&[2]="F"&[3]="F")|([0]="R"&[1]="I"&[2]="F"&[3]="F"&[8]="P"&[9]="A"&[10]="L"&[11]=" ")|([0]="R"&[1]="I"&[2]="F"&[3]="F"&[8]="A"&[9]="C"&[10]="O"&[11]="N")|MULTIMEDIA'
 
 captions() { "$quillex" --list "$1" | paste -sd '|' -; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -38,7 +43,8 @@ for arch in i686 x86_64; do
   host="$out/zorWineHost-$arch.exe"
   "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -o "$host" tests/wine/zorWineHost.cpp -lcomctl32 -lgdi32
   args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
-    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2")
+    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2"
+    "$detect")
   for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
   echo "== Wine host test, $arch: $plugin"
   if ! timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" wine "$host" "${args[@]}"; then status=1; fi

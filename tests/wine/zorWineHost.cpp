@@ -221,16 +221,19 @@ T Export(HMODULE AModule, const char* AName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 8) {
-    std::fprintf(
-        stderr,
-        "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]\n");
+  if (argc < 9) {
+    std::fprintf(stderr,
+                 "usage: zorWineHost PLUGIN SCREENSHOT FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 DETECT "
+                 "[DAMAGED...]\n");
     return 100;
   }
   const std::string pluginPath = argv[1], screenshot = argv[2];
   const std::string file1 = argv[3], captions1 = argv[4], file2 = argv[5], captions2 = argv[6];
   const bool pictures2 = std::string(argv[7]) == "1";
-  std::vector<std::string> damaged(argv + 8, argv + argc);
+  // The detect string the registry gives on Linux (quillex --detect-string): the Windows plug-ins
+  // register the same file classes in the same order.
+  const std::string expectedDetect = argv[8];
+  std::vector<std::string> damaged(argv + 9, argv + argc);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
   static volatile LONG messageBoxSeen = 0;
@@ -263,11 +266,14 @@ int main(int argc, char** argv) {
   std::memset(detect, 'x', sizeof(detect));
   p.GetDetectString(detect, 341);
   const std::string full = detect;
-  // JPEG is the first file class, in parentheses when others follow.
-  Check(
-      full.size() <= 340 && full.size() > 11 && full.compare(full.size() - 11, 11, "|MULTIMEDIA") == 0 &&
-          (full.rfind("([0]=255&[1]=216&[2]=255)|", 0) == 0 || full == "[0]=255&[1]=216&[2]=255|MULTIMEDIA"),
-      "detect string: " + full);
+  // Every file class's clause, JPEG first and the animated cursors last; the eight classes give
+  // 340 characters, which a buffer of 341 holds whole.
+  Check(full == expectedDetect && full.size() <= 340,
+        "detect string: " + full + " (expected " + expectedDetect + ")");
+  Check(full.rfind("([0]=255&[1]=216&[2]=255)|", 0) == 0 &&
+            full.find("|([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\"&[8]=\"A\"&[9]=\"C\"&[10]=\"O\"&[11]=\"N\")|"
+                      "MULTIMEDIA") != std::string::npos,
+        "detect string from JPEG to the animated cursors: " + full);
   std::memset(detect, 'x', sizeof(detect));
   p.GetDetectString(detect, 30);
   Check(std::strlen(detect) <= 29 && detect[29] == 0,
