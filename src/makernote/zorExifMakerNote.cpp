@@ -1,9 +1,11 @@
 #include "makernote/zorExifMakerNote.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "meta/zorMetaHtml.h"
+#include "platform/zorPlatform.h"
 
 namespace zor {
 
@@ -89,6 +91,14 @@ void CopyThumbnail(TzorExifObject& ANode, const TzorMemoryStream& ARaw, int64_t 
   thumbnail.WriteBuffer(APrefix.data(), APrefix.size());
   thumbnail.WriteBuffer(ARaw.Memory() + AFrom, static_cast<size_t>(count));
   thumbnail.SetPosition(0);
+}
+
+std::string BytesAsTrimmedText(const TzorExifData& AData) {
+  std::string text(reinterpret_cast<const char*>(AData.RawData()), static_cast<size_t>(AData.ByteLength()));
+  text.resize(std::min(text.size(), text.find('\0')));
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return platform::AnsiToUtf8(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 // ---- the vendor directory reader ----

@@ -58,6 +58,9 @@ std::optional<int64_t> FindBytes(const TzorMemoryStream& ARaw, std::string_view 
 void CopyThumbnail(TzorExifObject& ANode, const TzorMemoryStream& ARaw, int64_t AFrom,
                    std::string_view APrefix = {});
 
+// A value's bytes as 8-bit text up to the first zero byte, without leading and trailing blanks.
+std::string BytesAsTrimmedText(const TzorExifData& AData);
+
 // ---- vendor directory readers ----
 
 // How a vendor directory finds its byte order.

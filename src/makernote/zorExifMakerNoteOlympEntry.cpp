@@ -191,13 +191,7 @@ TzorOlympCameraIDEntry::TzorOlympCameraIDEntry(TzorMetaObject* AOwner) : TzorOly
 }
 
 std::string TzorOlympCameraIDEntry::GetValue() const {
-  if (Type_() == etyAscii) return TzorOlympEntry::GetValue();
-  std::string text(reinterpret_cast<const char*>(Data().RawData()), static_cast<size_t>(Data().ByteLength()));
-  text = text.substr(0, text.find('\0'));
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  return platform::AnsiToUtf8(text);
+  return Type_() == etyAscii ? TzorOlympEntry::GetValue() : BytesAsTrimmedText(Data());
 }
 
 const TzorExifCustomIFDClass& TzorOlympCameraSettingsEntryIFD::StaticClass() {
