@@ -359,8 +359,8 @@ bool TzorExifMakerNoteOlympEntry::CheckCameraID(int64_t AStart, TzorStream& AStr
   try {
     uint8_t bytes[8];
     AStream.SetPosition(AStart + offset);
-    AStream.ReadBuffer(bytes, sizeof(bytes));
-    if (IsKnownOlympusCameraID(bytes)) return true;
+    // Offsets that reach beyond the stream are as wrong as offsets to other bytes.
+    if (AStream.Read(bytes, sizeof(bytes)) == sizeof(bytes) && IsKnownOlympusCameraID(bytes)) return true;
     // An 8-byte window read while nine bytes remain: an identifier in the last eight is missed.
     const TzorMemoryStream& raw = Raw();
     for (int64_t at = 0; at + 16 <= raw.Size(); ++at) {
