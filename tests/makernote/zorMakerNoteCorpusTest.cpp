@@ -77,11 +77,7 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
       {"Pentax.jpg", "TzorExifMakerNoteAOCEntry", true, 72, {}},
       {"Ricoh.jpg", "TzorExifMakerNoteRicohEntry", true, 11, {{0x0001, "RDC"}, {0x0002, "Rev0104"}}},
       {"Ricoh2.jpg", "TzorExifMakerNoteRicohEntry", true, 9, {{0x0002, "Rev2219"}}},
-      {"GE.jpg",
-       "TzorExifMakerNoteGE_0Entry",
-       true,
-       11,
-       {{0x0104, "1694568960"}}},
+      {"GE.jpg", "TzorExifMakerNoteGE_0Entry", true, 11, {{0x0104, "1694568960"}}},
   };
   for (const CorpusNote& expected : notes) {
     SCOPED_TRACE(expected.File);

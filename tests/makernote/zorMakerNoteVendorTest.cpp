@@ -170,6 +170,36 @@ TEST(NikonMakerNote, AFailingSecondLayoutLeavesTheBaseClassToShowTheBytes) {
   EXPECT_STREQ(loaded.Notes[1]->ClassName(), "TzorExifMakerNoteEntryEx");
 }
 
+// ---- SIGMA and CREST ----
+
+TEST(SIGMAMakerNote, TwoBytesAfterTheSignatureThenADirectoryWithItsPreview) {
+  MakerNoteBuilder b(false);
+  b.Text(std::string("FOVEON\0\0\1\0", 10));
+  b.U16(3).Entry(0x0002, 2, 9, kMN + 52).Entry(0x001A, 4, 1, kMN + 61).Entry(0x001B, 4, 1, 10).U32(0);
+  b.Text(std::string("02000019\0", 9));
+  b.Bytes(kJpeg);
+  test::LoadedNote loaded = LoadNote(b.Data(), true);
+  TzorExifCustomIFD* directory = NoteIFD(loaded);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_FALSE(loaded.Note->Exif()->SwapBytes()) << "the guess, not the file's order";
+  EXPECT_EQ(ValueOf(directory, 0x0002), "02000019");
+  EXPECT_EQ(test::ThumbnailBytes(*directory), Str(kJpeg));
+}
+
+TEST(CRESTMakerNote, TextEntriesAreCutAtTheFirstZeroAndTrimmed) {
+  MakerNoteBuilder b(true);
+  b.Text(std::string("CREST\0", 6));
+  b.U16(2).Entry(0x1208, 2, 12, kMN + 36).Entry(0x120A, 7, 4, 0x41424300).U32(0);
+  b.Text(std::string("  CAM 1 \0xyz", 12));
+  test::LoadedNote loaded = LoadNote(b.Data(), false);
+  TzorExifCustomIFD* directory = NoteIFD(loaded);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_TRUE(loaded.Note->Exif()->SwapBytes());
+  EXPECT_EQ(ValueOf(directory, 0x1208), "CAM 1");
+  EXPECT_EQ(ValueOf(directory, 0x120A), "ABC");
+  EXPECT_EQ(directory->FindEntry(0x1208, false)->GetName(), "Tag 1208");
+}
+
 // ---- AOC ----
 
 TEST(AOCMakerNote, APreviewOffsetOneHundredBytesTooFarMovesAllOffsetsBack) {
