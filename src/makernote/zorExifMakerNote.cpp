@@ -101,6 +101,23 @@ std::string BytesAsTrimmedText(const TzorExifData& AData) {
   return platform::AnsiToUtf8(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
+size_t TzorMakerNoteBytesStream::Read(void* ABuffer, size_t ACount) {
+  if (FPosition < 0 || FPosition >= FBytes.Size()) return 0;
+  const size_t count =
+      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FBytes.Size() - FPosition));
+  std::memcpy(ABuffer, FBytes.Memory() + FPosition, count);
+  FPosition += static_cast<int64_t>(count);
+  return count;
+}
+
+int64_t TzorMakerNoteBytesStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
+  const int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0
+                       : AOrigin == TzorSeekOrigin::soCurrent ? FPosition
+                                                              : FBytes.Size();
+  FPosition = base + AOffset;
+  return FPosition;
+}
+
 // ---- the vendor directory reader ----
 
 bool GuessBigEndian(uint16_t ACount) {

@@ -61,6 +61,25 @@ void CopyThumbnail(TzorExifObject& ANode, const TzorMemoryStream& ARaw, int64_t 
 // A value's bytes as 8-bit text up to the first zero byte, without leading and trailing blanks.
 std::string BytesAsTrimmedText(const TzorExifData& AData);
 
+// A read-only view of a maker note's bytes whose positions may lie before its first byte: reads
+// there fail instead of landing on byte 0 (for directories whose offsets count from before the
+// maker note but may only reach inside it).
+class TzorMakerNoteBytesStream : public TzorStream {
+ public:
+  explicit TzorMakerNoteBytesStream(const TzorMemoryStream& ABytes) : FBytes(ABytes) {}
+  size_t Read(void* ABuffer, size_t ACount) override;
+  size_t Write(const void* ABuffer, size_t ACount) override { return 0; }
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
+  int64_t Size() const override { return FBytes.Size(); }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  const TzorMemoryStream& FBytes;
+  int64_t FPosition = 0;
+};
+
 // ---- vendor directory readers ----
 
 // How a vendor directory finds its byte order.

@@ -125,15 +125,17 @@ void TzorExifMakerNoteQVCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
   TzorExifMakerNoteEntryEx::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
   TzorMemoryStream& raw = Raw();
   // Offsets count from the enclosing TIFF header, which lies FOffset bytes before the raw data.
-  raw.SetPosition(kDirectoryStart);
-  LoadReader(kQVCLayout, &TzorQVCIFD::StaticClass(), raw, -(kDirectoryStart + FOffset));
+  // Offsets before the maker note must fail rather than read its first bytes.
+  TzorMakerNoteBytesStream bytes(raw);
+  bytes.SetPosition(kDirectoryStart);
+  LoadReader(kQVCLayout, &TzorQVCIFD::StaticClass(), bytes, -(kDirectoryStart + FOffset));
   try {
     TzorExifCustomIFD* directory = FirstIFD();
     TzorExifEntry* preview = directory ? directory->FindEntry(0x2000, false) : nullptr;
     if (preview) {
-      const TzorMemoryStream& bytes = preview->Data().OriginalRawData();
-      if (bytes.Size() >= 8 && bytes.Memory()[0] == 0xFF && bytes.Memory()[1] == 0xD8 &&
-          bytes.Memory()[2] == 0xFF)
+      const TzorMemoryStream& data = preview->Data().OriginalRawData();
+      if (data.Size() >= 8 && data.Memory()[0] == 0xFF && data.Memory()[1] == 0xD8 &&
+          data.Memory()[2] == 0xFF)
         return;
     }
     const std::optional<int64_t> jpeg = FindJpegStart(raw);
@@ -141,8 +143,8 @@ void TzorExifMakerNoteQVCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
     directory = ForceFirstIFD();
     if (preview) {
       const int64_t anchor = preview->Offset();
-      raw.SetPosition(kDirectoryStart);
-      LoadReader(kQVCLayout, &TzorQVCIFD::StaticClass(), raw, *jpeg - anchor - kDirectoryStart);
+      bytes.SetPosition(kDirectoryStart);
+      LoadReader(kQVCLayout, &TzorQVCIFD::StaticClass(), bytes, *jpeg - anchor - kDirectoryStart);
     } else {
       CopyThumbnail(*directory, raw, *jpeg);
     }

@@ -75,7 +75,7 @@ void TzorRicohImageInfoEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray
     if (position > 2) {
       uint8_t bytes[4] = {};
       AStream.SetPosition(position);
-      if (AStream.Read(bytes, 4) < 3 || !IsJpegStart(bytes)) {
+      if ((AStream.Read(bytes, 4) < 3 || !IsJpegStart(bytes)) && position >= 12) {
         // Some cameras count the preview's offset from 12 bytes further on.
         AStream.SetPosition(position - 12);
         if (AStream.Read(bytes, 4) >= 3 && IsJpegStart(bytes)) {

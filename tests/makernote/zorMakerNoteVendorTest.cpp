@@ -249,10 +249,8 @@ TEST(AOCMakerNote, APreviewClaimingMoreBytesThanExistTakesWhatIsThere) {
 TEST(QVCMakerNote, ValuesOutsideTheMakerNoteCannotBeRead) {
   MakerNoteBuilder b(true);
   b.Text(std::string("QVC\0\0\0", 6));
-  b.U16(3)
-      .Entry(0x0002, 3, 2, (320u << 16) | 240u)
-      .Entry(0x0009, 2, 6, kMN + 48)
-      .Entry(0x0014, 2, 6, kMN + 200);
+  b.U16(4).Entry(0x0002, 3, 2, (320u << 16) | 240u).Entry(0x0009, 2, 6, kMN + 60);
+  b.Entry(0x0014, 2, 6, kMN + 200).Entry(0x0020, 2, 6, kMN - 20);  // after and before the maker note
   b.U32(0);
   b.Text(std::string("2048\0\0", 6));
   b.Fill(4);
@@ -263,8 +261,10 @@ TEST(QVCMakerNote, ValuesOutsideTheMakerNoteCannotBeRead) {
   EXPECT_EQ(directory->FindEntry(0x0002, false)->GetName(), "PreviewImageSize");
   EXPECT_EQ(ValueOf(directory, 0x0002), "320 240");
   EXPECT_EQ(ValueOf(directory, 0x0009), "2048");
-  TzorExifEntry* outside = directory->FindEntry(0x0014, false);
-  EXPECT_TRUE(outside == nullptr || outside->Data().ByteLength() == 0);
+  for (TzorExifTag tag : {0x0014, 0x0020}) {
+    TzorExifEntry* outside = directory->FindEntry(tag, false);
+    EXPECT_TRUE(outside == nullptr || outside->Data().ByteLength() == 0) << tag;
+  }
 }
 
 // ---- Ricoh ----
