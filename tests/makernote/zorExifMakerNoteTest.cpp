@@ -16,6 +16,7 @@ using test::MakerNoteBuilder;
 struct ChoiceCase {
   std::string Head;  // the maker note's first bytes; zeros follow up to 64 bytes
   const char* Class;
+  friend void PrintTo(const ChoiceCase& ACase, std::ostream* AOut) { *AOut << ACase.Class; }
 };
 
 class MakerNoteChoice : public ::testing::TestWithParam<ChoiceCase> {};
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"olympus", "TzorExifMakerNoteEntryEx"},
                       ChoiceCase{"ROLLEI", "TzorExifMakerNoteEntryEx"},
                       ChoiceCase{std::string("Nikon\0\3", 7), "TzorExifMakerNoteEntryEx"},
-                      ChoiceCase{"Canon", "TzorExifMakerNoteEntryEx"}));
+                      ChoiceCase{"Canon", "TzorExifMakerNoteEntryEx"}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& AInfo) {
+      return std::to_string(AInfo.index) + "_" + std::string(AInfo.param.Class).substr(4);
+    });
 
 TEST(MakerNoteChoice, TheRegistryEndsWithTheEighteenClassesInRegistrationOrder) {
   test::RegisterMakerNoteClassesOnce();
@@ -105,6 +109,26 @@ TEST(MakerNoteChoice, ShortDataNeverReachesAVendor) {
   test::LoadedNote shortNote = test::LoadTiff(tiff);
   ASSERT_NE(shortNote.Note, nullptr);
   EXPECT_STREQ(shortNote.Note->ClassName(), "TzorExifMakerNoteEntryEx");
+}
+
+TEST(MakerNoteChoice, AFailingMakerNoteKeepsTheEntriesAroundIt) {
+  // EXIF directory: version, a second-layout Nikon maker note whose TIFF structure is damaged, and
+  // the colour space after it.
+  test::ByteBuilder b;
+  b.Text("II").U16LE(42).U32LE(8);
+  b.U16LE(1).U16LE(0x8769).U16LE(4).U32LE(1).U32LE(26).U32LE(0);
+  b.U16LE(3);
+  b.U16LE(0x9000).U16LE(7).U32LE(4).Text("0230");
+  b.U16LE(0x927C).U16LE(7).U32LE(32).U32LE(68);
+  b.U16LE(0xA001).U16LE(3).U32LE(1).U32LE(1);
+  b.U32LE(0);
+  b.Text(std::string("Nikon\0\2\x10\0\0MM\0\x2A\0\0\0\x08\xFF\xFF", 20)).Fill(12);
+  test::LoadedNote loaded = test::LoadTiff(b.Data());
+  ASSERT_EQ(loaded.Notes.size(), 2u) << "the vendor's row and the base class's";
+  const auto rows = test::ReportRows(test::ReportLines(*loaded.Reader));
+  ASSERT_NE(test::FindRow(rows, "Exif version"), nullptr);
+  ASSERT_NE(test::FindRow(rows, "Color space"), nullptr);
+  EXPECT_EQ(test::FindRow(rows, "Color space")->Cells.back(), "sRGB");
 }
 
 // ---- the base class and the JPEG-picture maker notes ----
