@@ -1,15 +1,18 @@
 // EXIF engine costs per corpus file with EXIF: reading the whole EXIF block (the APP1 payload of a
 // JPEG, the whole of a TIFF file) from memory, and reading it and building its report page.
-// Skips when the corpus is absent.
+// Maker notes are read by their vendor classes; with ZOR_BENCH_WITHOUT_MAKERNOTES set they stay
+// raw bytes, which gives the engine's cost without them. Skips when the corpus is absent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "exif/zorExifEx.h"
+#include "makernote/zorMakerNoteClasses.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaReportImages.h"
 
@@ -108,6 +111,7 @@ void RegisterCorpusBenchmarks() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   zor::RegisterExifEntryClasses();
+  if (!std::getenv("ZOR_BENCH_WITHOUT_MAKERNOTES")) zor::RegisterMakerNoteClasses();
   zor::RegisterCorpusBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

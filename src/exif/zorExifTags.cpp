@@ -10,13 +10,6 @@ namespace zor {
 namespace {
 
 template <size_t N>
-constexpr bool IsSortedByTag(const TzorExifTagName (&AItems)[N]) {
-  for (size_t i = 1; i < N; ++i)
-    if (AItems[i - 1].Tag >= AItems[i].Tag) return false;
-  return true;
-}
-
-template <size_t N>
 constexpr bool IsSortedByCode(const TzorExifValueName (&AItems)[N]) {
   for (size_t i = 1; i < N; ++i)
     if (AItems[i - 1].Code >= AItems[i].Code) return false;
@@ -990,12 +983,6 @@ constexpr TzorExifValueName kPreviewColorSpaceItems[] = {
 static_assert(IsSortedByCode(kPreviewColorSpaceItems));
 // clang-format on
 
-std::string FindName(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
-  auto it = std::lower_bound(ANames.begin(), ANames.end(), ATag,
-                             [](const TzorExifTagName& AItem, TzorExifTag AKey) { return AItem.Tag < AKey; });
-  return it != ANames.end() && it->Tag == ATag ? it->Name : "";
-}
-
 }  // namespace
 
 const TzorExifValueTable kExifSubfileTypeNewValues(kSubfileTypeNewItems);
@@ -1063,14 +1050,20 @@ std::string TzorExifValueTable::Describe(int64_t ACode) const {
 
 // ---- names ----
 
+std::string FindExifTagName(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
+  auto it = std::lower_bound(ANames.begin(), ANames.end(), ATag,
+                             [](const TzorExifTagName& AItem, TzorExifTag AKey) { return AItem.Tag < AKey; });
+  return it != ANames.end() && it->Tag == ATag ? it->Name : "";
+}
+
 std::string GetExifTagName(TzorExifTag ATag) {
-  std::string name = FindName(kExifTagNames, ATag);
-  return name.empty() ? FindName(kExifNewerTagNames, ATag) : name;
+  std::string name = FindExifTagName(kExifTagNames, ATag);
+  return name.empty() ? FindExifTagName(kExifNewerTagNames, ATag) : name;
 }
 
 std::string GetExifGPSTagName(TzorExifTag ATag) {
-  std::string name = FindName(kExifGPSTagNames, ATag);
-  return name.empty() ? FindName(kExifNewerGPSTagNames, ATag) : name;
+  std::string name = FindExifTagName(kExifGPSTagNames, ATag);
+  return name.empty() ? FindExifTagName(kExifNewerGPSTagNames, ATag) : name;
 }
 
 std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag) {

@@ -41,6 +41,16 @@ class TzorExifValueTable {
   bool FLocaleDecimal;
 };
 
+// Name tables are sorted by tag, which their definitions check at compile time with this.
+template <size_t N>
+constexpr bool IsSortedByTag(const TzorExifTagName (&AItems)[N]) {
+  for (size_t i = 1; i < N; ++i)
+    if (AItems[i - 1].Tag >= AItems[i].Tag) return false;
+  return true;
+}
+
+// The name of ATag in a sorted table, or the empty text.
+std::string FindExifTagName(std::span<const TzorExifTagName> ANames, TzorExifTag ATag);
 // The name of a tag of the main directories, or the empty text.
 std::string GetExifTagName(TzorExifTag ATag);
 // The name of a tag of a GPS directory, or the empty text.

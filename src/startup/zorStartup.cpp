@@ -2,6 +2,7 @@
 
 #include "exif/zorExifClasses.h"
 #include "jpeg/zorJpegClasses.h"
+#include "makernote/zorMakerNoteClasses.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
@@ -23,6 +24,7 @@ void InitializeQuillex() {
   RegisterJpegClasses();       // file class 1 (JPEG), JPEG segment classes, TDHD items
   RegisterPsdFileClass();      // file class 2 (PSD); its blocks register below, after the EXIF engine's
   RegisterExifClasses();       // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
+  RegisterMakerNoteClasses();  // maker notes after the EXIF entry classes, vendor registries
   RegisterOLE2Classes();       // file class 5 (OLE2), the FlashPix segments, property-set classes
   RegisterXMPClasses();        // the XMP segments
   RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
@@ -35,6 +37,7 @@ void FinalizeQuillex() {
   ClearMetaFileClassRegistry();
   ClearJpegClasses();
   UnregisterExifClasses();
+  UnregisterMakerNoteClasses();
   UnregisterOLE2Classes();
   ClearPhotoshopClasses();
   UnregisterRIFFClasses();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "exif/zorExifEx.h"
+#include "exif/zorExifExExifEntries.h"
+#include "exif/zorExifExTiffEntries.h"
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
 #include "zorTestFiles.h"

@@ -341,7 +341,8 @@ TEST(ExifStartup, TiffClassesAreRegisteredAfterTheFormatsBeforeThem) {
   ASSERT_NE(at + 1, classes.end());
   EXPECT_EQ(*(at + 1), &TzorTiffMMFile::StaticClass());
   ASSERT_NE(GetExifEntryClassList(), nullptr);
-  EXPECT_EQ(GetExifEntryClassList()->size(), 97u);
+  // The 97 EXIF entry classes, then the eighteen maker-note classes.
+  EXPECT_EQ(GetExifEntryClassList()->size(), 97u + 18u);
   FinalizeQuillex();
   EXPECT_EQ(GetExifEntryClassList(), nullptr);
 }

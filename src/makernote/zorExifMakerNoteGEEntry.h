@@ -1,0 +1,65 @@
+// GE maker notes, two kinds, both read from the maker note's own bytes.
+//
+// First kind ("GE\0", "GENIC\0"):  a TIFF header at byte 10, offsets counted from it, only the
+//   first directory; a preview from byte 1152 to the end.
+// Second kind ("GE\x0C", "GENERALE\x0C"):  one little-endian directory whose entries always start
+//   at byte 14 (a count of 22 stands for 25); offsets from byte 6, or from the maker note's first
+//   byte after the long signature.
+#pragma once
+
+#include <string>
+
+#include "makernote/zorExifMakerNote.h"
+
+namespace zor {
+
+// Tag 0x0300: the bytes as text without trailing zero bytes.
+class TzorExifGE_0Entry0300 : public TzorExifEntry {
+ public:
+  using inherited = TzorExifEntry;
+  static const TzorExifEntryClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorExifEntry::TzorExifEntry;
+  std::string GetValue() const override;
+};
+
+class TzorExifGE_0IFD : public TzorExifCustomIFD {
+ public:
+  using inherited = TzorExifCustomIFD;
+  static const TzorExifCustomIFDClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorExifCustomIFD::TzorExifCustomIFD;
+  static TzorMakerNoteEntryRegistry& Registry();
+  const TzorExifEntryClassList* GetEntryClassList() const override { return Registry().List(); }
+};
+
+class TzorExifGE_CIFD : public TzorExifCustomIFD {
+ public:
+  using inherited = TzorExifCustomIFD;
+  static const TzorExifCustomIFDClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorExifCustomIFD::TzorExifCustomIFD;
+  void AdjustEntryCount(uint16_t& ACount, TzorStream& AStream, int64_t AStart) override;
+};
+
+class TzorExifMakerNoteGE_0Entry : public TzorExifMakerNoteEntryEx {
+ public:
+  using inherited = TzorExifMakerNoteEntryEx;
+  static const TzorExifMakerNoteEntryClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorExifMakerNoteEntryEx::TzorExifMakerNoteEntryEx;
+  void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
+                      TzorExifValueCount ACount) override;
+};
+
+class TzorExifMakerNoteGE_CEntry : public TzorExifMakerNoteEntryEx {
+ public:
+  using inherited = TzorExifMakerNoteEntryEx;
+  static const TzorExifMakerNoteEntryClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorExifMakerNoteEntryEx::TzorExifMakerNoteEntryEx;
+  void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
+                      TzorExifValueCount ACount) override;
+};
+
+}  // namespace zor

@@ -1,0 +1,151 @@
+// Maker notes of the shared public sample files (skipped when absent), loaded as the viewer loads
+// them. The expected facts were checked by hand against the files' bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "exif/zorJpegFileExifSegment.h"
+#include "makernote/zorExifMakerNoteKYOCERAEntry.h"
+#include "meta/zorMetaRegistry.h"
+#include "startup/zorStartup.h"
+#include "zorMakerNoteTestSupport.h"
+
+namespace zor {
+namespace {
+
+class MakerNoteCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::is_directory(Root())) GTEST_SKIP() << "public corpus not found at " << Root();
+    FinalizeQuillex();
+    InitializeQuillex();
+  }
+  void TearDown() override { FinalizeQuillex(); }
+
+  static std::filesystem::path Root() { return ZOR_PUBLIC_CORPUS; }
+
+  static TzorNodePtr<TzorMetaFile> Load(const std::filesystem::path& APath) {
+    TzorFileStream stream(APath.string());
+    const TzorMetaFileClass* fileClass = FindMetaFileClass(stream);
+    if (!fileClass) return nullptr;
+    auto file = fileClass->CreateFile();
+    file->LoadFromStream(stream);
+    return file;
+  }
+
+  // The maker-note entry of the file's first EXIF segment.
+  static TzorExifMakerNoteEntryEx* NoteOf(TzorMetaFile& AFile) {
+    for (int i = 0; i < AFile.SegmentCount(); ++i) {
+      auto* segment = MetaCast<TzorJpegFileExifSegment>(AFile.GetSegment(i));
+      if (!segment || !segment->HasExif() || segment->Exif().IFDCount() == 0) continue;
+      auto* pointer = MetaCast<TzorExifOffsetEntry>(segment->Exif().IFDs(0)->FindEntry(0x8769, false));
+      if (!pointer || pointer->IFDCount() == 0) return nullptr;
+      return MetaCast<TzorExifMakerNoteEntryEx>(pointer->IFDs(0)->FindEntry(0x927C, false));
+    }
+    return nullptr;
+  }
+};
+
+struct CorpusNote {
+  const char* File;
+  const char* Class;
+  bool BigEndian;
+  int Tags;  // distinct tags of the vendor's first directory, as its entry count in the file says
+  std::vector<std::pair<TzorExifTag, std::string>> Values;
+};
+
+TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
+  const CorpusNote notes[] = {
+      {"Olympus.jpg",
+       "TzorExifMakerNoteOlympEntry",
+       false,
+       11,
+       {{0x0207, "SR951"}, {0x0209, "OLYMPUS DIGITAL CAMERA"}, {0x0201, "1"}}},
+      {"Olympus2.jpg", "TzorExifMakerNoteOlympusEntry", false, 14, {}},
+      {"OlympusE1.jpg", "TzorExifMakerNoteOlympEntry", false, 26, {}},
+      {"cameras/corrupted.jpg",
+       "TzorExifMakerNoteOlympusEntry",
+       false,
+       7,
+       {{0x0209, "OLYMPUS DIGITAL CAMERA"}}},
+      {"NikonD2Hs.jpg", "TzorExifMakerNoteNikon2Entry", true, 45, {{0x0002, "0 800"}, {0x0004, "FINE   "}}},
+      {"NikonD70.jpg", "TzorExifMakerNoteNikon2Entry", true, 42, {}},
+      {"cameras/Nikon_COOLPIX_P1.jpg", "TzorExifMakerNoteNikon2Entry", false, 30, {}},
+      {"Sigma.jpg", "TzorExifMakerNoteSIGMAEntry", false, 23, {{0x0002, "02000019"}, {0x0003, "SINGLE"}}},
+      {"Casio2.jpg", "TzorExifMakerNoteQVCEntry", true, 35, {{0x0002, "320 240"}, {0x3006, "New York"}}},
+      {"Pentax.jpg", "TzorExifMakerNoteAOCEntry", true, 72, {}},
+      {"Ricoh.jpg", "TzorExifMakerNoteRicohEntry", true, 11, {{0x0001, "RDC"}, {0x0002, "Rev0104"}}},
+      {"Ricoh2.jpg", "TzorExifMakerNoteRicohEntry", true, 9, {{0x0002, "Rev2219"}}},
+      {"GE.jpg", "TzorExifMakerNoteGE_0Entry", true, 11, {{0x0104, "1694568960"}}},
+  };
+  for (const CorpusNote& expected : notes) {
+    SCOPED_TRACE(expected.File);
+    auto file = Load(Root() / expected.File);
+    ASSERT_NE(file, nullptr);
+    TzorExifMakerNoteEntryEx* note = NoteOf(*file);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->ClassName(), expected.Class);
+    ASSERT_NE(note->Exif(), nullptr);
+    ASSERT_GT(note->Exif()->IFDCount(), 0);
+    EXPECT_EQ(note->Exif()->SwapBytes(), expected.BigEndian);
+    TzorExifCustomIFD* directory = note->Exif()->IFDs(0);
+    std::set<TzorExifTag> tags;
+    for (int i = 0; i < directory->EntryCount(); ++i) tags.insert(directory->Entries(i)->Tag());
+    EXPECT_EQ(static_cast<int>(tags.size()), expected.Tags);
+    for (const auto& [tag, value] : expected.Values) {
+      TzorExifEntry* entry = directory->FindEntry(tag, false);
+      ASSERT_NE(entry, nullptr) << std::hex << tag;
+      std::string text = entry->GetValue();
+      while (!text.empty() && text.back() == '\0') text.pop_back();
+      EXPECT_EQ(text, value) << std::hex << tag;
+    }
+  }
+}
+
+TEST_F(MakerNoteCorpus, BlockListsAndPicturesInsideMakerNotes) {
+  // Rollei writes the KYOCERA block list; its first block is the camera's text.
+  auto rollei = Load(Root() / "Unknown.jpg");
+  ASSERT_NE(rollei, nullptr);
+  auto* blocks = MetaCast<TzorExifMakerNoteKYOCERAEntry>(NoteOf(*rollei));
+  ASSERT_NE(blocks, nullptr);
+  ASSERT_GT(blocks->BlockCount(), 1);
+  auto* text = MetaCast<TzorExifMakerNoteKYOCERAEntryTextBlock>(blocks->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), "DM0000037036");
+
+  // Samsung stores a whole JPEG picture as its maker note.
+  auto samsung = Load(Root() / "cameras/Samsung_Digimax_i50_MP3.jpg");
+  ASSERT_NE(samsung, nullptr);
+  TzorExifMakerNoteEntryEx* picture = NoteOf(*samsung);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_STREQ(picture->ClassName(), "TzorExifMakerNoteJpegPreviewEntry1");
+  ASSERT_TRUE(picture->HasThumbnail());
+  EXPECT_EQ(picture->ThumbnailStream()->Size(), 40960);
+
+  // The report writes the picture as a file.
+  TzorExifMakerNoteEntryEx* note = picture;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zorMakerNoteCorpusImages";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string report = test::JoinLines(test::ReportLines(*note, folder.string() + "/"));
+  EXPECT_NE(report.find("<img"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::is_empty(folder));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(MakerNoteCorpus, MakerNotesWithoutAKnownSignatureStayHexDumps) {
+  // Nikon.jpg and Casio.jpg start their directories without a signature; Canon never has one.
+  for (const char* name : {"Nikon.jpg", "Casio.jpg", "Canon.jpg"}) {
+    SCOPED_TRACE(name);
+    auto file = Load(Root() / name);
+    ASSERT_NE(file, nullptr);
+    TzorExifMakerNoteEntryEx* note = NoteOf(*file);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->ClassName(), "TzorExifMakerNoteEntryEx");
+    EXPECT_EQ(note->Exif(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace zor
