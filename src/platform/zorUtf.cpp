@@ -55,13 +55,21 @@ std::string Utf16LEToUtf8(const uint8_t* ABytes, size_t AUnits) {
 uint32_t NextUtf8CodePoint(std::string_view AText, size_t& AIndex) {
   const auto c = static_cast<unsigned char>(AText[AIndex]);
   const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (length == 0 || AIndex + length > AText.size()) {
+  const auto malformed = [&AIndex] {
     ++AIndex;
-    return 0xFFFD;
-  }
+    return uint32_t{0xFFFD};
+  };
+  if (length == 0 || AIndex + length > AText.size()) return malformed();
   uint32_t code = length == 1 ? c : c & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k)
-    code = (code << 6) | (static_cast<unsigned char>(AText[AIndex + k]) & 0x3F);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(AText[AIndex + k]);
+    // A lead byte followed by anything but continuation bytes must not swallow what follows it.
+    if ((next & 0xC0) != 0x80) return malformed();
+    code = (code << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not text either.
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return malformed();
   AIndex += length;
   return code;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/zorUtf.h"
 #include "zorTestFiles.h"
 
@@ -81,3 +83,26 @@ TEST(Platform, ReadFilesReportSizeAndTheSystemsReason) {
 
 }  // namespace
 }  // namespace zor::platform
+
+TEST(Platform, MalformedUtf8GivesOneReplacementPerBadByte) {
+  struct Case {
+    const char* Text;
+    std::vector<uint32_t> Codes;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", {0xE9}},
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"\xC3(", {0xFFFD, '('}},                                // lead byte without its continuation
+      {"\xE2\x82(", {0xFFFD, 0xFFFD, '('}},                    // cut short before an ASCII byte
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // overlong '/'
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // a surrogate
+      {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // past U+10FFFF
+      {"\x80", {0xFFFD}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> codes;
+    const std::string_view text(c.Text);
+    for (size_t i = 0; i < text.size();) codes.push_back(zor::NextUtf8CodePoint(text, i));
+    EXPECT_EQ(codes, c.Codes) << c.Text;
+  }
+}
