@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -382,6 +383,19 @@ TEST_F(QtHost, F11FromThePageTogglesTheHostWindowOnceAndTheHostStillHearsItsKeys
   QTest::keyClick(page, Qt::Key_Escape);
   EXPECT_EQ(counter.Count, 3) << "keys the viewer does not use go on to the host";
   EXPECT_FALSE(Viewer->isMaximized());
+
+  // Keys steer an open pop-up menu; the viewer under it must not see them.
+  {
+    QMenu menu;
+    menu.addAction("Copy");
+    menu.popup(Viewer->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(page, Qt::Key_F11);
+    EXPECT_FALSE(Viewer->isMaximized()) << "the key belonged to the menu";
+    menu.close();
+    QApplication::processEvents();
+  }
 
   // Straight to the viewer's own window.
   QTest::keyClick(Widget(window), Qt::Key_F11);

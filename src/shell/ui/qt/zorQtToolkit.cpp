@@ -474,9 +474,15 @@ void TzorQtToolkit::Adopt(QWidget* AWidget, const char* AClassName) {
 QWidget* TzorQtToolkit::LiveWidget(TzorWindowHandle AWindow) const {
   if (AWindow == kNoWindow) return nullptr;
   if (IsOurs(AWindow)) return ToWidget(AWindow);
-  // A handle of the host's is compared with the widgets that exist, never followed on trust.
-  const QWidgetList all = QApplication::allWidgets();
-  return all.contains(ToWidget(AWindow)) ? ToWidget(AWindow) : nullptr;
+  // A handle of the host's is compared with the widgets that exist, never followed on trust; one
+  // found is watched from then on, so the key hook's walks up the host's tree stay cheap.
+  if (auto it = FHostWidgets.find(AWindow); it != FHostWidgets.end()) {
+    if (it->second) return it->second.data();
+    FHostWidgets.erase(it);
+  }
+  if (!QApplication::allWidgets().contains(ToWidget(AWindow))) return nullptr;
+  FHostWidgets.emplace(AWindow, QPointer<QWidget>(ToWidget(AWindow)));
+  return ToWidget(AWindow);
 }
 
 TzorWindowHandle TzorQtToolkit::CreateChildWindow(TzorWindowHandle AParent, TzorWindowListener& AListener) {

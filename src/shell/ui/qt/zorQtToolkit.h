@@ -8,16 +8,19 @@
 // passing through it on its way to the host.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "shell/ui/zorToolkit.h"
 
 class QEvent;
 class QObject;
-class QWidget;
 
 namespace zor::ui {
 
@@ -80,6 +83,8 @@ class TzorQtToolkit final : public TzorToolkit {
   bool Filter(QObject* AReceiver, QEvent* AEvent);
 
   std::unordered_set<TzorWindowHandle> FOurs;
+  // The host's widgets met so far; a deleted one reads as null.
+  mutable std::unordered_map<TzorWindowHandle, QPointer<QWidget>> FHostWidgets;
   std::unique_ptr<TzorQtEventFilter> FFilter;
   TzorMessageHook FHook = nullptr;
   // The key event the hook heard last and the widget it was first delivered to.
