@@ -8,8 +8,9 @@
 #   - a viewer window opened,
 #   - the plug-in wrote the report pictures of the file into its temporary folder (so it loaded
 #     the file and built its pages),
-# and leaves screenshots in build/doublecmd/ for a person to look at (the tabs, the table, and the
-# thumbnail on the third tab).
+# then shows the photo in quick view (Ctrl+Q) and closes that too, checking the file manager still
+# runs, and leaves screenshots in build/doublecmd/ for a person to look at (the tabs, the table,
+# the thumbnail on the third tab, quick view).
 # Whether the pages read well is left to that person: nothing here reads pixels.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -65,8 +66,9 @@ sleep 2
 # No window manager runs: the pointer over the window gives it the keyboard, a click into the
 # left panel's list (below its two lines) the focus; the photo is the line below "..".
 eval "$(xdotool getwindowgeometry --shell "$main")"
-echo "main window: ${WIDTH}x${HEIGHT} at $X,$Y" >> "$out/drive.log"
-xdotool mousemove $((X + WIDTH / 4)) $((Y + HEIGHT * 3 / 5)) click 1
+X0=$X Y0=$Y W0=$WIDTH H0=$HEIGHT
+echo "main window: ${W0}x${H0} at $X0,$Y0" >> "$out/drive.log"
+xdotool mousemove $((X0 + W0 / 4)) $((Y0 + H0 * 3 / 5)) click 1
 sleep 0.5
 xdotool key --clearmodifiers Home Down
 sleep 0.5
@@ -104,9 +106,27 @@ if ! grep -q zorQuillexWLX.wlx "/proc/$pid/maps" 2>/dev/null; then
 fi
 if ! kill -0 $pid 2>/dev/null; then echo "doublecmd-test: the file manager is gone"; status=1; fi
 ls "$out/tmp" > "$out/report-files.txt" 2>/dev/null
-# Closing the viewer closes the plug-in's window (ListCloseWindow) while the file manager runs on.
-[ -n "$viewer" ] && xdotool key --window "$viewer" --clearmodifiers Escape && sleep 1
+# Escape typed into the viewer passes through the plug-in's page to the file manager, which closes
+# the viewer and with it the plug-in's window (ListCloseWindow); the file manager runs on.
+if [ -n "$viewer" ]; then
+  xdotool mousemove 600 400 click 1
+  sleep 0.5
+  xdotool key --clearmodifiers Escape
+  sleep 1.5
+  import -window root "$out/after-escape.png"
+  if xdotool search --onlyvisible --pid $pid 2>/dev/null | grep -qx "$viewer"; then
+    echo "doublecmd-test: Escape in the plug-in's page did not reach the viewer"; status=1
+  fi
+fi
 if ! kill -0 $pid 2>/dev/null; then echo "doublecmd-test: the file manager died closing the viewer"; status=1; fi
+# Quick view (Ctrl+Q): the plug-in's window inside the main window's other panel, then closed again.
+xdotool mousemove $((X0 + W0 / 4)) $((Y0 + H0 * 3 / 5))
+xdotool key --clearmodifiers ctrl+q
+sleep 3
+import -window root "$out/doublecmd-quickview.png"
+xdotool key --clearmodifiers ctrl+q
+sleep 1
+if ! kill -0 $pid 2>/dev/null; then echo "doublecmd-test: the file manager died in quick view"; status=1; fi
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit $status

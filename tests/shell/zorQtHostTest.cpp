@@ -361,14 +361,17 @@ TEST_F(QtHost, EveryCorpusFileShowsTheTabsQuillexLists) {
 // ---- keys ----
 
 TEST_F(QtHost, F11FromThePageTogglesTheHostWindowOnceAndTheHostStillHearsItsKeys) {
+  // Hosts on the Free Pascal widget set take only keys marked as the window system's.
   struct TzorKeyCounter : QObject {
     int Count = 0;
     bool eventFilter(QObject*, QEvent* AEvent) override {
-      if (AEvent->type() == QEvent::KeyPress) ++Count;
+      if (AEvent->type() == QEvent::KeyPress && AEvent->spontaneous()) ++Count;
       return false;
     }
-  } counter;
+  } counter, outer;
   Container->installEventFilter(&counter);
+  // The widget of the host's that answers a key need not be the first it reaches.
+  Viewer->installEventFilter(&outer);
   TzorHostHandle window = Load(kSample);
   ASSERT_NE(window, nullptr);
   QApplication::processEvents();
@@ -382,6 +385,7 @@ TEST_F(QtHost, F11FromThePageTogglesTheHostWindowOnceAndTheHostStillHearsItsKeys
   EXPECT_FALSE(Viewer->isMaximized()) << "one toggle per key, not one per widget it passed";
   QTest::keyClick(page, Qt::Key_Escape);
   EXPECT_EQ(counter.Count, 3) << "keys the viewer does not use go on to the host";
+  EXPECT_EQ(outer.Count, 3) << "marked as the window system's all the way up";
   EXPECT_FALSE(Viewer->isMaximized());
 
   // Keys steer an open pop-up menu; the viewer under it must not see them.
@@ -403,7 +407,34 @@ TEST_F(QtHost, F11FromThePageTogglesTheHostWindowOnceAndTheHostStillHearsItsKeys
   QTest::keyClick(Widget(window), Qt::Key_F11);
   EXPECT_FALSE(Viewer->isMaximized());
   Container->removeEventFilter(&counter);
+  Viewer->removeEventFilter(&outer);
   CloseAndExpectNothingLeft(window);
+}
+
+TEST_F(QtHost, TheHostMayCloseTheViewerWhileHandlingAKeyFromThePage) {
+  // As the file manager's viewer does on Escape: the window goes while the key is still travelling.
+  struct TzorClosingHost : QObject {
+    TzorQtPlugin* Plugin = nullptr;
+    TzorHostHandle Window = nullptr;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape &&
+          Window) {
+        Plugin->ListCloseWindow(Window);
+        Window = nullptr;
+        return true;
+      }
+      return false;
+    }
+  } host;
+  host.Plugin = Plugin.get();
+  Container->installEventFilter(&host);
+  host.Window = Load(kSample);
+  ASSERT_NE(host.Window, nullptr);
+  QApplication::processEvents();
+  QTest::keyClick(Browsers().at(0), Qt::Key_Escape);
+  EXPECT_EQ(host.Window, nullptr) << "the host heard the key";
+  EXPECT_THAT(Leftovers(), IsEmpty());
+  Container->removeEventFilter(&host);
 }
 
 // ---- hostile input ----

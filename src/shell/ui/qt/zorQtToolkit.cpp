@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,18 +100,24 @@ class TzorQtForm final : public QWidget {
 
   bool event(QEvent* AEvent) override {
     switch (AEvent->type()) {
-      case QEvent::KeyPress: {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(AEvent);
-        // A copy sent to us by the hook: ours alone. The original passing through on its way up
-        // from the page goes on to the host, which has keys of its own (closing the viewer).
-        const bool forwarded = FToolkit.IsBeingSent(AEvent);
-        if (forwarded || FToolkit.IsFirstDelivery(AEvent, this)) {
-          if (FListener) FListener->WindowKeyDown(VirtualKeyOfQtKey(key->key()));
-        }
-        if (forwarded)
+        const bool press = AEvent->type() == QEvent::KeyPress;
+        // The hook's copy, sent to us because the key was meant for the page: ours alone.
+        if (FToolkit.IsBeingSent(AEvent)) {
+          if (press && FListener) FListener->WindowKeyDown(VirtualKeyOfQtKey(key->key()));
           key->accept();
-        else
-          key->ignore();
+          return true;
+        }
+        if (press && FListener && FToolkit.IsFirstDelivery(AEvent, this))
+          FListener->WindowKeyDown(VirtualKeyOfQtKey(key->key()));
+        // Whatever else reaches us goes on to the host, which has keys of its own (Escape closes
+        // its viewer). Qt hands a key up to the parents unmarked as the window system's, and hosts
+        // built on the Free Pascal widget set drop unmarked keys: the host gets a marked copy and
+        // the original stops here. The host may close us while it handles the copy.
+        key->accept();
+        PassToHost(*key);
         return true;
       }
       case QEvent::FocusIn:
@@ -123,6 +130,10 @@ class TzorQtForm final : public QWidget {
   }
 
  private:
+  void PassToHost(const QKeyEvent& AKey) {
+    if (QWidget* host = parentWidget()) FToolkit.PassKey(host, AKey);
+  }
+
   TzorWindowListener* FListener;
   TzorQtToolkit& FToolkit;
   QPointer<QTabBar> FTabBar;
@@ -573,7 +584,24 @@ bool TzorQtToolkit::IsFirstDelivery(const QEvent* AEvent, const QWidget* AWidget
   return AEvent == FLastEvent && FLastFirst == ToHandle(AWidget);
 }
 
+void TzorQtToolkit::PassKey(QWidget* AHost, const QKeyEvent& AKey) {
+  QKeyEvent copy(AKey.type(), AKey.key(), AKey.modifiers(), AKey.nativeScanCode(), AKey.nativeVirtualKey(),
+                 AKey.nativeModifiers(), AKey.text(), AKey.isAutoRepeat(), AKey.count());
+  QSpontaneKeyEvent::setSpontaneous(&copy);
+  const QEvent* saved = FPassing;
+  FPassing = &copy;
+  // Straight to notify: sending would take the mark off again.
+  QCoreApplication::instance()->notify(AHost, &copy);
+  FPassing = saved;
+}
+
 bool TzorQtToolkit::Filter(QObject* AReceiver, QEvent* AEvent) {
+  // A key passed on to the host keeps its mark at every widget it travels up to, so the host's
+  // widget that answers it need not be the first.
+  if (AEvent == FPassing) {
+    QSpontaneKeyEvent::setSpontaneous(AEvent);
+    return false;
+  }
   const QEvent::Type type = AEvent->type();
   if (!FHook || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) return false;
   // Only what came from the window system: a copy the shell sends on is not heard again, nor the

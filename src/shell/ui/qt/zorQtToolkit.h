@@ -20,6 +20,7 @@
 #include "shell/ui/zorToolkit.h"
 
 class QEvent;
+class QKeyEvent;
 class QObject;
 
 namespace zor::ui {
@@ -69,6 +70,10 @@ class TzorQtToolkit final : public TzorToolkit {
   bool IsFirstDelivery(const QEvent* AEvent, const QWidget* AWidget) const;
   // Whether AEvent is the copy SendMessage is delivering.
   bool IsBeingSent(const QEvent* AEvent) const { return AEvent == FSending; }
+  // Delivers a copy of a key that reached the viewer to AHost and up its parents, marked as the
+  // window system's at every step: hosts built on the Free Pascal widget set take no other keys.
+  // The host may destroy the viewer meanwhile.
+  void PassKey(QWidget* AHost, const QKeyEvent& AKey);
 
   // Widgets we made and that still exist: a handle among them can be trusted, one of ours not
   // among them any more is no window.
@@ -91,6 +96,7 @@ class TzorQtToolkit final : public TzorToolkit {
   const QEvent* FLastEvent = nullptr;
   TzorWindowHandle FLastFirst = kNoWindow;
   const QEvent* FSending = nullptr;
+  const QEvent* FPassing = nullptr;
 };
 
 }  // namespace zor::ui
