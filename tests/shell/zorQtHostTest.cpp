@@ -495,6 +495,25 @@ TEST_F(QtHost, DamagedAndHostileFilesLeaveTheHostStandingAndNothingBehind) {
   CloseAndExpectNothingLeft(kept);
 }
 
+TEST_F(QtHost, TheHostMayDestroyItsContainerBeforeClosingTheWindow) {
+  TzorHostHandle window = Load(kSample);
+  ASSERT_NE(window, nullptr);
+  delete Container;  // our widgets go with it
+  Container = nullptr;
+  const std::string copy = Files.Path() + "copy.jpg";
+  fs::copy_file(kSample, copy);
+  const std::u16string name = Utf16(copy);
+  EXPECT_EQ(Plugin->ListLoadNextW(nullptr, window, name.c_str(), 0), 1) << "nothing left to show it in";
+  Plugin->ListCloseWindow(window);
+  // A new container works as before.
+  Container = new QWidget(Viewer.get());
+  Viewer->layout()->addWidget(Container);
+  TzorHostHandle next = Load(kSample);
+  ASSERT_NE(next, nullptr);
+  EXPECT_THAT(Captions(), ElementsAre("JFIF", "EXIF", "COMMENT"));
+  CloseAndExpectNothingLeft(next);
+}
+
 // ---- unloading ----
 
 TEST_F(QtHost, UnloadsWholeAfterItsWindowsClosed) {

@@ -361,7 +361,8 @@ class TzorQtTabBar final : public TzorTabBar {
     Check(AIndex);
     FTabs.erase(FTabs.begin() + AIndex);
     DeferLayout();
-    {
+    // The host may have destroyed its container, and our widgets with it, before closing us.
+    if (FWidget) {
       TzorQuiet quiet(*this);
       FWidget->removeTab(AIndex);
     }
@@ -371,7 +372,7 @@ class TzorQtTabBar final : public TzorTabBar {
       --FApproved;
     else if (FApproved == AIndex)
       FApproved = TabCount() > 0 ? std::min(AIndex, TabCount() - 1) : -1;
-    if (FApproved >= 0 && FWidget->currentIndex() != FApproved) {
+    if (FWidget && FApproved >= 0 && FWidget->currentIndex() != FApproved) {
       TzorQuiet quiet(*this);
       FWidget->setCurrentIndex(FApproved);
     }
