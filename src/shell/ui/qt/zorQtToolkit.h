@@ -4,8 +4,9 @@
 //
 // Qt delivers a key to the focus widget and then to each parent in turn while it stays ignored,
 // where the other platform delivers it once. The message hook therefore hears a key at its first
-// delivery only, and the viewer's own window answers the forwarded copy rather than the one
-// passing through it on its way to the host.
+// delivery only; the viewer's own window answers the copy the hook forwards to it, and hands the
+// original on to the host's widgets as a copy marked as the window system's, because Qt takes that
+// mark off a key on its way up and hosts on the Free Pascal widget set ignore unmarked keys.
 #pragma once
 
 #include <QPointer>
