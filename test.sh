@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all through
 # CTest, then fuzzes the loaders for a bounded time.
-# Usage: ./test.sh            (ZOR_FUZZ_SECONDS=0 skips fuzzing, ZOR_WINE=0 the Wine test)
+# Usage: ./test.sh            (ZOR_FUZZ_SECONDS=0 skips fuzzing, ZOR_WINE=0 the Wine test,
+#                              ZOR_DOUBLECMD=0 the Double Commander test)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,11 @@ jobs=$(nproc)
 cmake --preset test >/dev/null
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
+
+# The Linux plug-in inside Double Commander under Xvfb (ZOR_DOUBLECMD=0 skips it).
+if [ "${ZOR_DOUBLECMD:-1}" != 0 ]; then
+  tests/doublecmd/run-doublecmd-test.sh
+fi
 
 # The Windows plug-ins, under Wine (ZOR_WINE=0 skips it).
 if [ "${ZOR_WINE:-1}" != 0 ]; then

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [release|test|bench|windows]
+# Usage: scripts/install-deps.sh [release|qt|test|bench|windows]
 set -euo pipefail
 
 kind=${1:-release}
 packages=(cmake ninja-build g++ pkg-config libjpeg62-turbo-dev libspng-dev zlib1g-dev libpugixml-dev)
 case "$kind" in
-  test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
+  # Qt 5 for the Linux plug-in and its host test; the file manager, a display without a screen
+  # and the tools that drive it and take its picture for the end-to-end check.
+  test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales
+    qtbase5-dev doublecmd-qt xvfb xauth xdotool imagemagick) ;;
+  qt) packages+=(qtbase5-dev) ;;
   bench) packages+=(libbenchmark-dev) ;;
   windows) packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev) ;;
   wine)

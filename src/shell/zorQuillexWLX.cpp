@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "meta/zorMetaRegistry.h"
 #include "platform/zorPlatform.h"
 #include "platform/zorUtf.h"
@@ -90,7 +94,17 @@ std::string Utf16ToUtf8(const TzorWideChar* AText) {
 }
 
 std::string AnsiFileName(const char* AText) {
-  return AText ? platform::AnsiToUtf8(AText) : std::string();
+  if (!AText) return {};
+#if !defined(_WIN32)
+  // Hosts on Linux hand over the file system's own bytes, UTF-8 on any current system: decoded
+  // from the 8-bit code page, every name with a non-ASCII letter would name another file.
+  const std::string_view name(AText);
+  bool utf8 = true;
+  for (size_t i = 0; i < name.size() && utf8;) utf8 = NextUtf8CodePoint(name, i) != 0xFFFD;
+  struct stat info;
+  if (utf8 && ::stat(AText, &info) == 0) return std::string(name);
+#endif
+  return platform::AnsiToUtf8(AText);
 }
 
 int LoadNext(ui::TzorWindowHandle AListWin, const std::string& AFileName, int AShowFlags) {
