@@ -9,6 +9,7 @@
 #include "meta/zorMeta.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
+#include "zorTestLocale.h"
 
 namespace zor {
 namespace {
@@ -26,17 +27,19 @@ TEST(HtmlText, IntToPaddedStr) {
 }
 
 TEST(HtmlText, FloatToTextUsesTheLocaleSeparator) {
-  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-  std::string restore = saved ? saved : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ZOR_GERMAN_LOCALE_OR_SKIP(german);
+  {
+    test::ScopedProcessLocale numeric(LC_NUMERIC, german);
+    ASSERT_TRUE(numeric.Active());
+    ResetLocaleDecimalSeparator();
+    EXPECT_EQ(LocaleDecimalSeparator(), ",");
+    EXPECT_EQ(FloatToText(2.5, 2, false), "2,5");
+    EXPECT_EQ(FloatToText(2.0, 2, false), "2");
+    EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
+    EXPECT_EQ(FloatToText(-1234.125, 3, true), "-1234,125") << "no thousands grouping";
+  }
   ResetLocaleDecimalSeparator();
-  EXPECT_EQ(LocaleDecimalSeparator(), ",");
-  EXPECT_EQ(FloatToText(2.5, 2, false), "2,5");
-  EXPECT_EQ(FloatToText(2.0, 2, false), "2");
-  EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
-  std::setlocale(LC_NUMERIC, restore.c_str());
-  ResetLocaleDecimalSeparator();
+  EXPECT_EQ(LocaleDecimalSeparator(), ".");
 }
 
 TEST(HtmlText, FloatToTextTrimsOnlyFractionZeros) {
