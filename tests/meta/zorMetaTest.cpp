@@ -449,7 +449,24 @@ TEST(MetaReport, SegmentAppendsExtraDataOnlyWhenBytesWereLeft) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "<h5>Extra data</h5>");
   EXPECT_THAT(lines, ::testing::Contains("<pre>41 42</pre>"));
-  EXPECT_TRUE(segment->GetChanged());
+}
+
+// Construction marks every segment; forgetting that mark leaves what the extra data sets.
+class TzorWatchedTestSegment : public TzorTestSegment {
+ public:
+  using TzorTestSegment::TzorTestSegment;
+  void ForgetChange() { FChanged = false; }
+};
+
+TEST(MetaReport, ExtraDataReadMarksTheSegmentChanged) {
+  auto segment = NewRoot<TzorWatchedTestSegment>();
+  segment->ForgetChange();
+  EXPECT_FALSE(segment->GetChanged());
+  auto longer = test::ByteBuilder().Bytes({1, 2, 'A', 'B'}).Stream();
+  segment->LoadFromStream(longer);
+  segment->ForgetChange();
+  ASSERT_EQ(segment->Extra().Size(), 2);
+  EXPECT_TRUE(segment->GetChanged()) << "the extra stream was written";
 }
 
 }  // namespace
