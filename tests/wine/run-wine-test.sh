@@ -12,21 +12,22 @@ scripts/build-win.sh
 
 out="$root/build/wine"
 mkdir -p "$out"
-quillex="$root/build/test/src/quillex"
-[ -x "$quillex" ] || { cmake --preset test >/dev/null && cmake --build build/test --target quillex >/dev/null; }
 
 corpus="$root/../shared/corpus/public"
-file1="$root/samples/zorQuillex-sample.jpg"
-file2="$file1"
-pictures2=0
-# ExifTool.jpg's JFXX segment holds a thumbnail: its page writes a report picture.
-[ -f "$corpus/ExifTool.jpg" ] && file2="$corpus/ExifTool.jpg" && pictures2=1
+# The tabs each file must show, written down by hand from the file's own segments (not asked of
+# quillex): the sample holds JFIF, APP1 "Exif" and a comment, NikonD70.jpg JFIF and APP1 "Exif".
+# The second file is the sample, whose EXIF thumbnail is written as a report picture.
+file2="$root/samples/zorQuillex-sample.jpg"
+captions2="JFIF|EXIF|COMMENT"
+pictures2=1
+file1="$file2"
+captions1="$captions2"
+[ -f "$corpus/NikonD70.jpg" ] && file1="$corpus/NikonD70.jpg" && captions1="JFIF|EXIF"
 damaged=()
 head -c 700 "$file2" > "$out/truncated.jpg" && damaged+=("$out/truncated.jpg")
 { printf '\xFF\xD8\xFF\xE1\x00\x02'; head -c 4096 /dev/urandom; } > "$out/garbage.jpg" && damaged+=("$out/garbage.jpg")
 [ -f "$corpus/InDesign.indd" ] && damaged+=("$corpus/InDesign.indd")
 
-captions() { "$quillex" --list "$1" | paste -sd '|' -; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 export WINEPREFIX="$out/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -37,8 +38,14 @@ for arch in i686 x86_64; do
   case "$arch" in i686) plugin=build/win32/src/zorQuillexWLX.wlx ;; x86_64) plugin=build/win64/src/zorQuillexWLX.wlx64 ;; esac
   host="$out/zorWineHost-$arch.exe"
   "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -o "$host" tests/wine/zorWineHost.cpp -lcomctl32 -lgdi32
+  # The browser's container on its own: the service it hands out, the URLs it maps.
+  site="$out/zorWineSiteTest-$arch.exe"
+  "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -Isrc -o "$site" tests/wine/zorWineSiteTest.cpp \
+    src/shell/ui/win32/zorWin32ReportSite.cpp -lole32 -loleaut32 -luuid
+  echo "== Wine report-site test, $arch"
+  if ! timeout 120 wine "$site"; then status=1; fi
   args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
-    "$(winpath "$file1")" "$(captions "$file1")" "$(winpath "$file2")" "$(captions "$file2")" "$pictures2")
+    "$(winpath "$file1")" "$captions1" "$(winpath "$file2")" "$captions2" "$pictures2")
   for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
   echo "== Wine host test, $arch: $plugin"
   if ! timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" wine "$host" "${args[@]}"; then status=1; fi
