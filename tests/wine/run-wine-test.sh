@@ -43,7 +43,10 @@ for arch in i686 x86_64; do
   "$arch-w64-mingw32-g++-posix" -std=c++20 -O1 -static -Isrc -o "$site" tests/wine/zorWineSiteTest.cpp \
     src/shell/ui/win32/zorWin32ReportSite.cpp -lole32 -loleaut32 -luuid
   echo "== Wine report-site test, $arch"
-  if ! timeout 120 wine "$site"; then status=1; fi
+  if ! timeout 120 xvfb-run -a wine "$site"; then status=1; fi
+  # The next program needs a Wine session on its own display: end this one (its services would
+  # keep it, and its display, alive).
+  wineserver -k 2>/dev/null || true
   args=("$(winpath "$root/$plugin")" "$(winpath "$out/viewer-$arch.bmp")"
     "$(winpath "$file1")" "$captions1" "$(winpath "$file2")" "$captions2" "$pictures2")
   for d in "${damaged[@]}"; do args+=("$(winpath "$d")"); done
