@@ -7,13 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh test
-# One locale with a decimal comma, so the separator handling is tested for real.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  if [ "$(id -u)" -eq 0 ]; then localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true; fi
-fi
-
 jobs=$(nproc)
 cmake --preset test >/dev/null
+
+# One locale with a decimal comma, so the separator handling is tested for real: compiled into
+# the build folder (no root needed) and found through LOCPATH. Here a locale test that finds
+# none fails instead of skipping.
+locales=build/test/test-locales
+if [ ! -e "$locales/de_DE.UTF-8/LC_NUMERIC" ]; then
+  mkdir -p "$locales"
+  localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1 || [ -e "$locales/de_DE.UTF-8/LC_NUMERIC" ]
+fi
+export ZOR_TEST_LOCPATH="$PWD/$locales" ZOR_TEST_LOCALE_REQUIRED=1
+
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -15,6 +16,10 @@
 #include "startup/zorStartup.h"
 
 int main(int argc, char** argv) {
+  // The user's decimal separator and date and time formats. Only the program adopts a locale:
+  // the library asks for the current one, so it never changes a host's. Numbers are formatted
+  // and parsed without the C library's locale-dependent functions.
+  std::setlocale(LC_ALL, "");
   try {
     zor::InitializeQuillex();
     std::vector<std::string> args(argv + 1, argv + argc);

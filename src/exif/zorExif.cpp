@@ -653,7 +653,12 @@ TzorExifIFDClass TzorExifOffsetEntryClass::GetIFDClass() const {
 
 bool TzorExifOffsetEntryClass::IsValid(TzorExifTag ATag, TzorExifType AType, TzorExifValueCount ACount,
                                        int64_t AStart, TzorStream& AStream, bool ASwapBytes) const {
-  return ATag == GetTag() && ACount == 1 && AType == etyLong;
+  if (ATag != GetTag() || ACount != 1) return false;
+  if (AType == etyLong) return true;
+  // Other readers follow these pointers whatever 4-byte type they carry; refusing them would
+  // silently lose the whole directory behind.
+  const bool standardPointer = ATag == 0x8769 || ATag == 0x8825 || ATag == 0xA005;
+  return standardPointer && (AType == etySLong || AType == etyIFD);
 }
 
 const TzorExifOffsetEntryClass& TzorExifOffsetEntry::StaticClass() {
@@ -667,6 +672,8 @@ TzorExifOffsetEntry::TzorExifOffsetEntry(TzorMetaObject* AOwner) : TzorExifLongE
 
 void TzorExifOffsetEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray,
                                          TzorStream& AStream, TzorExifValueCount ACount) {
+  // Type 13 holds one 4-byte offset; as an unknown type it would be read as a single byte.
+  if (Type_() == etyIFD) Typed<TzorExifIFDOffsetData>();
   TzorExifEntry::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
   TzorExifValueOffset link = 0;
   if (FData->ByteLength() == 4) std::memcpy(&link, FData->RawData(), 4);

@@ -225,7 +225,8 @@ class TzorExifEntry : public TzorExifObject {
   // The value lives inside the entry: changing its class costs no allocation of its own.
   std::variant<TzorExifUndefinedData, TzorExifUnknownData, TzorExifAsciiData, TzorExifByteData,
                TzorExifSByteData, TzorExifShortData, TzorExifSShortData, TzorExifLongData, TzorExifSLongData,
-               TzorExifFloatData, TzorExifDoubleData, TzorExifRationalData, TzorExifSRationalData>
+               TzorExifFloatData, TzorExifDoubleData, TzorExifRationalData, TzorExifSRationalData,
+               TzorExifIFDOffsetData>
       FStore;
   TzorExifData* FData;
 };
@@ -391,7 +392,8 @@ class TzorExifOffsetEntryClass : public TzorExifEntryClass {
  public:
   using TzorExifEntryClass::TzorExifEntryClass;
   virtual TzorExifIFDClass GetIFDClass() const;
-  // One LONG with the class's tag.
+  // One LONG with the class's tag; for the EXIF, GPS and interoperability pointers also one SLONG
+  // or IFD (type 13), as some editors and cameras write them.
   bool IsValid(TzorExifTag ATag, TzorExifType AType, TzorExifValueCount ACount, int64_t AStart,
                TzorStream& AStream, bool ASwapBytes) const override;
 };

@@ -346,6 +346,7 @@ template class TzorExifIntegerDataOf<TzorExifShort, etyShort>;
 template class TzorExifIntegerDataOf<TzorExifSShort, etySShort>;
 template class TzorExifIntegerDataOf<TzorExifLong, etyLong>;
 template class TzorExifIntegerDataOf<TzorExifSLong, etySLong>;
+template class TzorExifIntegerDataOf<TzorExifLong, etyIFD>;
 template class TzorExifIntegerDataOf<uint8_t, 0>;
 
 // ---- reals ----

@@ -55,6 +55,9 @@ enum : TzorExifType {
   etySRational = 10,
   etyFloat = 11,
   etyDouble = 12,
+  // TIFF/EP's type for sub-directory offsets: 4-byte unsigned items. Not one of the twelve the
+  // Type column names.
+  etyIFD = 13,
 };
 
 // Failures of the directory engine's own making.
@@ -193,6 +196,8 @@ using TzorExifShortData = TzorExifIntegerDataOf<TzorExifShort, etyShort>;
 using TzorExifSShortData = TzorExifIntegerDataOf<TzorExifSShort, etySShort>;
 using TzorExifLongData = TzorExifIntegerDataOf<TzorExifLong, etyLong>;
 using TzorExifSLongData = TzorExifIntegerDataOf<TzorExifSLong, etySLong>;
+// Only pointer entries read type 13 this way; elsewhere it stays an unknown type of bytes.
+using TzorExifIFDOffsetData = TzorExifIntegerDataOf<TzorExifLong, etyIFD>;
 
 // A type code outside the standard twelve: its items are read as bytes.
 class TzorExifUnknownData final : public TzorExifIntegerDataOf<uint8_t, 0> {

@@ -1041,10 +1041,7 @@ std::string TzorExifValueTable::Describe(int64_t ACode) const {
   int row = RowOf(ACode);
   if (row == 0) return {};
   std::string text = FItems[static_cast<size_t>(row - 1)].Text;
-  if (FLocaleDecimal) {
-    size_t point = text.find('.');
-    if (point != std::string::npos) text.replace(point, 1, LocaleDecimalSeparator());
-  }
+  if (FLocaleDecimal) UseLocaleDecimalSeparator(text);
   return text;
 }
 

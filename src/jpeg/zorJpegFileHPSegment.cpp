@@ -35,10 +35,13 @@ class TzorSCRNAILClass : public TzorHPClass<6> {
   std::string GetSignature() const override { return std::string("SCRNAIL\0", 8); }
   bool IsSegmentEx(TzorStream& AStream, bool ACheckMarker, int AIndex) const override {
     if (AIndex == 0) return TzorHPClass::IsSegmentEx(AStream, ACheckMarker, AIndex);
-    // Continuations: any APP4 marker directly following; length and content are not examined.
+    // Continuations: any APP4 marker directly following, whatever it holds. A length below 2
+    // cannot be a segment at all: the picture ends there, so the walk keeps what it has read
+    // instead of failing the whole file on that header.
     if (ReadU8(AStream) != 0xFF) return false;
     const TzorJpegMarker2 marker = ReadU8(AStream);
-    return !ACheckMarker || marker == 0xE4;
+    if (ACheckMarker && marker != 0xE4) return false;
+    return ReadU16BE(AStream) >= 2;
   }
   bool IsSegmentEx2(TzorStream& AStream, int AIndex) const override { return true; }
 };

@@ -205,13 +205,15 @@ class TzorMetaObject {
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
 
+  // Nothing of the system clears the mark; a subclass may, to watch what sets it again.
+  bool FChanged = false;
+
  private:
   friend struct TzorNodeDeleter;
   void DetachChild(TzorMetaObject* AChild);
 
   TzorMetaObject* FOwner = nullptr;
   std::vector<TzorMetaObject*> FItems;  // owned
-  bool FChanged = false;
   TzorSize FDefThumbnailSize;
   std::unique_ptr<TzorMemoryStream> FThumbnailStream;
   std::unique_ptr<TzorPicture> FThumbnailHandle;

@@ -57,20 +57,26 @@ void ResetLocaleDecimalSeparator() {
   CachedDecimalSeparator().clear();
 }
 
+void UseLocaleDecimalSeparator(std::string& ANumberText) {
+  const size_t point = ANumberText.find('.');
+  if (point != std::string::npos) ANumberText.replace(point, 1, LocaleDecimalSeparator());
+}
+
 std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros) {
   // to_chars, unlike printf, never takes the process locale's decimal point.
   char buffer[512];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), AValue, std::chars_format::fixed,
                                  std::max(0, std::min(ADecimals, 100)));
-  std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(AValue);
+  // The buffer holds any double with 100 decimals; the fallback only keeps the C library's
+  // locale-dependent formatting out for good.
+  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("?");
   size_t point = text.find('.');
   if (point == std::string::npos) return text == "-0" ? "0" : text;
   if (!AKeepTrailingZeros)
     while (text.size() > point + 1 && text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   if (text == "-0") return "0";
-  point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, LocaleDecimalSeparator());
+  UseLocaleDecimalSeparator(text);
   return text;
 }
 

@@ -23,6 +23,9 @@ std::string IntToPaddedStr(int64_t AValue, int AMinWidth);
 const std::string& LocaleDecimalSeparator();
 // Forgets the cached separator (tests switch locales).
 void ResetLocaleDecimalSeparator();
+// Puts the locale's decimal separator in place of the first "." of a number's text: the one
+// place where number texts get their separator.
+void UseLocaleDecimalSeparator(std::string& ANumberText);
 std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros);
 // The four bytes of a code, least significant first, decoded with the system's 8-bit code page.
 std::string FourCCToText(uint32_t ACode);

@@ -351,10 +351,32 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
 }
 
 TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
-  auto failing = In.Write("fail.zqtf", test::ByteBuilder().Text("ZQTF").Text("E").U16LE(0).Data());
-  QuillexRun run = Quillex({failing, "-o", Out.Path()});
+  // The failing file holds an information record before the record that fails its load: a load
+  // that raises leaves the data source empty, so that half-built file shows nothing, while the
+  // file shown before it keeps its pages.
+  test::ByteBuilder file;
+  file.Text("ZQTF").Text("I").U16LE(4).Text("half").Text("E").U16LE(0).Text("I").U16LE(4).Text("late");
+  auto failing = In.Write("fail.zqtf", file.Data());
+
+  QuillexRun listed = Quillex({"--list", Sample, failing});
+  EXPECT_EQ(listed.Exit, 1);
+  EXPECT_EQ(listed.Out,
+            "== " + Sample + "\nInfo k1v<\nTzorTestThumbSegment\nTzorTestExtraSegment\n== " + failing + "\n");
+  EXPECT_THAT(listed.Err, HasSubstr(failing + ": Test format error"));
+
+  QuillexRun run = Quillex({Sample, failing, "-o", Out.Path()});
   EXPECT_EQ(run.Exit, 1);
-  EXPECT_THAT(run.Err, HasSubstr("Test format error"));
+  EXPECT_THAT(run.Err, HasSubstr(failing + ": Test format error"));
+  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "no folder for a failed load";
+  const std::string shown = Out.Path() + "sample.zqtf.quillex/";
+  EXPECT_EQ(run.Out, shown + "index.html\n") << "only the shown file has an index";
+  for (const char* page :
+       {"01-Info_k1v_.html", "02-TzorTestThumbSegment.html", "03-TzorTestExtraSegment.html"}) {
+    const std::string text = test::ReadTextFile(shown + page);
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(text.data(), text.size())) << page;
+  }
+  EXPECT_THAT(test::ReadTextFile(shown + "01-Info_k1v_.html"), HasSubstr("<h1>Info k1v&lt;</h1>"));
 }
 
 TEST_F(QuillexCli, DetectStringHelpAndVersion) {

@@ -183,8 +183,16 @@ TEST_F(ExifCorpus, QuillexShowsTheExifPage) {
   ASSERT_TRUE(document.load_buffer(exifPage.data(), exifPage.size()));
   EXPECT_THAT(exifPage, HasSubstr("Intel (II)"));
   EXPECT_THAT(exifPage, HasSubstr("ExifOffset"));
-  EXPECT_THAT(exifPage, HasSubstr("GPS Version ID"));
-  EXPECT_THAT(exifPage, HasSubstr("2.3"));
+  TzorStrings pageLines;
+  for (size_t at = 0, end; (end = exifPage.find("\r\n", at)) != std::string::npos; at = end + 2)
+    pageLines.push_back(exifPage.substr(at, end - at));
+  const auto pageRows = test::ReportRows(pageLines);
+  const auto* gpsVersion = test::FindRow(pageRows, "GPS Version ID");
+  ASSERT_NE(gpsVersion, nullptr);
+  ASSERT_EQ(gpsVersion->Cells.size(), 6u);
+  EXPECT_EQ(gpsVersion->Cells[1], "0000");
+  EXPECT_EQ(gpsVersion->Cells[2], "Byte");
+  EXPECT_EQ(gpsVersion->Cells[5], "2.3") << "bytes 2 3 0 0";
   EXPECT_THAT(exifPage, HasSubstr("IFD1"));
   EXPECT_THAT(exifPage, HasSubstr("Thumbnail"));
   EXPECT_THAT(exifPage, HasSubstr("<img src=\"./img/"));

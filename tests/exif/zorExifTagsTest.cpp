@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "meta/zorMetaHtml.h"
+#include "zorTestLocale.h"
 
 namespace zor {
 namespace {
@@ -103,13 +104,17 @@ TEST(ExifValueTables, CodesAndTheirTexts) {
 
 TEST(ExifValueTables, GrayResponseUnitFollowsTheLocaleSeparator) {
   EXPECT_EQ(kExifGrayResponseUnitValues.Describe(2), "0" + LocaleDecimalSeparator() + "001");
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
-  ResetLocaleDecimalSeparator();
-  EXPECT_EQ(kExifGrayResponseUnitValues.Describe(2), "0,001");
-  EXPECT_EQ(kExifGrayResponseUnitValues.Describe(5), "0,000001");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  ZOR_GERMAN_LOCALE_OR_SKIP(german);
+  {
+    test::ScopedProcessLocale numeric(LC_NUMERIC, german);
+    ASSERT_TRUE(numeric.Active());
+    ResetLocaleDecimalSeparator();
+    EXPECT_EQ(kExifGrayResponseUnitValues.Describe(2), "0,001");
+    EXPECT_EQ(kExifGrayResponseUnitValues.Describe(5), "0,000001");
+    EXPECT_EQ(ExifRationalText(28, 10), "2,8 (28/10)");
+    EXPECT_EQ(ExifStrToFloat("2,5"), 2.5) << "the locale's separator is read back";
+    EXPECT_EQ(ExifStrToFloat("2.5"), 2.5);
+  }
   ResetLocaleDecimalSeparator();
 }
 

@@ -555,6 +555,47 @@ TEST(ExifSerialising, SaveAndLoadAgainGivesTheSameDirectories) {
   }
 }
 
+TEST(ExifSerialising, PointersStoredAsSLongOrIFDLeadToTheirDirectoriesAndKeepTheirType) {
+  // Some writers store the three sub-directory pointers as SLONG, or as the TIFF/EP type 13.
+  struct Case {
+    uint16_t Type;
+    const char* TypeText;
+  };
+  for (const Case& c : {Case{9, "SLong"}, Case{13, "Unknown (13)"}}) {
+    for (bool bigEndian : {false, true}) {
+      TiffBuilder b(bigEndian);
+      int ifd0 = b.Ifd(), exifIfd = b.Ifd(), interop = b.Ifd(), gps = b.Ifd();
+      b.Short(ifd0, 0x0112, {6}).Pointer(ifd0, 0x8769, exifIfd, c.Type).Pointer(ifd0, 0x8825, gps, c.Type);
+      b.Short(exifIfd, 0x9207, {5}).Pointer(exifIfd, 0xA005, interop, c.Type);
+      b.Ascii(interop, 0x0001, std::string("R98\0", 4));
+      b.Byte(gps, 0x0000, {2, 3, 0, 0});
+      auto exif = LoadReader<TzorExifEx>(b.Build());
+      const std::string where = std::string(c.TypeText) + (bigEndian ? " MM" : " II");
+      auto check = [&](TzorExifEx& AExif, const std::string& AWhen) {
+        const auto rows = ReportRows(ReportLines(AExif));
+        for (const char* name : {"ExifOffset", "GPSInfo", "Interoperability IFD pointer"}) {
+          const auto* row = FindRow(rows, name);
+          ASSERT_NE(row, nullptr) << name << " " << where << AWhen;
+          EXPECT_EQ(row->Cells[2], c.TypeText) << name << " " << where << AWhen;
+        }
+        ASSERT_NE(FindRow(rows, "Metering mode"), nullptr) << where << AWhen;
+        EXPECT_EQ(FindRow(rows, "Metering mode")->Cells[5], "Multi-segment") << where << AWhen;
+        ASSERT_NE(FindRow(rows, "GPS Version ID"), nullptr) << where << AWhen;
+        EXPECT_EQ(FindRow(rows, "GPS Version ID")->Cells[5], "2.3") << where << AWhen;
+        ASSERT_NE(FindRow(rows, "Interoperability index"), nullptr) << where << AWhen;
+        EXPECT_EQ(FindRow(rows, "Interoperability index")->Cells[5], "R98") << where << AWhen;
+      };
+      check(*exif, "");
+      // Saved as read: the same type, pointing at where the directories now stand.
+      const auto saved = Save(*exif);
+      auto reloaded = LoadReader<TzorExifEx>(saved);
+      check(*reloaded, " after saving");
+      EXPECT_EQ(reloaded->IFDs(0)->FindEntry(0x8825, false)->Type_(), c.Type) << where;
+      EXPECT_EQ(Save(*reloaded), saved) << where;
+    }
+  }
+}
+
 TEST(ExifSerialising, AlignmentPadsHeaderDirectoriesAndValues) {
   TiffBuilder b;
   int ifd0 = b.Ifd(), ifd1 = b.Ifd();

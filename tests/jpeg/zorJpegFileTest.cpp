@@ -396,16 +396,11 @@ TEST_F(JpegFile, AContinuationHeaderCutShortEndsTheSegmentNotTheFile) {
   EXPECT_TRUE(scrnail->HasThumbnail());
 }
 
-TEST_F(JpegFile, AContinuationWithALengthBelowTwoRaisesOutOfTheLoad) {
+TEST_F(JpegFile, AContinuationWithALengthBelowTwoEndsTheSegmentAndTheWalk) {
   auto bytes = JpegBuilder().Segment(0xE4, std::string_view("SCRNAIL\0", 8), {1}).Header(0xE4, 1).Data();
   TzorMemoryStream stream(bytes);
   auto file = NewRoot<TzorJpegFile>();
-  try {
-    file->LoadFromStream(stream);
-    FAIL() << "no exception";
-  } catch (const EzorJpegFileSegment& e) {
-    EXPECT_STREQ(e.what(), "Invalid segment size");
-  }
+  EXPECT_NO_THROW(file->LoadFromStream(stream));
   EXPECT_THAT(ClassNames(*file), ElementsAre("TzorJpegFileSignatureSegment", "TzorJpegFileSCRNAILSegment"));
 }
 

@@ -58,11 +58,26 @@ TEST_F(OtherSegments, AdobeRecordCutShortKeepsTheDefaults) {
   Page(*adobe);
 }
 
+// Construction marks every node; forgetting that mark shows what the setters add.
+class TzorWatchedAdobeSegment : public TzorJpegFileAdobeSegment {
+ public:
+  using TzorJpegFileAdobeSegment::TzorJpegFileAdobeSegment;
+  void ForgetChange() { FChanged = false; }
+};
+
 TEST_F(OtherSegments, AdobeSettersMarkTheSegmentChanged) {
-  auto segment = NewRoot<TzorJpegFileAdobeSegment>();
+  auto segment = NewRoot<TzorWatchedAdobeSegment>();
+  segment->ForgetChange();
+  ASSERT_FALSE(segment->GetChanged());
+  segment->SetColorTransform(segment->ColorTransform());
+  segment->SetDCTVersion(segment->DCTVersion());
+  EXPECT_FALSE(segment->GetChanged()) << "writing the value it has is no change";
   segment->SetColorTransform(2);
   EXPECT_EQ(segment->ColorTransform(), 2);
+  EXPECT_TRUE(segment->GetChanged());
+  segment->ForgetChange();
   segment->SetDCTVersion(101);
+  EXPECT_EQ(segment->DCTVersion(), 101);
   EXPECT_TRUE(segment->GetChanged());
 }
 

@@ -486,6 +486,18 @@ TEST_F(ThumbSegments, ScrnailTakesEveryFollowingApp4) {
   EXPECT_EQ(ImageCount(*hp), 1);
 }
 
+TEST_F(ThumbSegments, ScrnailEndsAtAnApp4WhoseLengthCannotBeRight) {
+  // FF E4 00 00 cannot be a segment: the picture ends before it and the tabs read so far stay.
+  for (uint16_t length : {0, 1}) {
+    auto file = Load(JpegBuilder()
+                         .Segment(0xE1, "before")
+                         .Segment(0xE4, std::string_view("SCRNAIL\0", 8), std::vector<uint8_t>(64, 128))
+                         .Header(0xE4, length)
+                         .Segment(0xE1, "after"));
+    EXPECT_THAT(Tabs(*file), ElementsAre("APP1", "SCRNAIL")) << length;
+  }
+}
+
 // ---- SIEMENS ----
 
 TEST_F(ThumbSegments, SiemensThumbnailIsA32x32Rgb565Bitmap) {

@@ -9,11 +9,15 @@
 #include "meta/zorMeta.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
+#include "zorTestLocale.h"
 
 namespace zor {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(HtmlText, IntToPaddedStr) {
   struct Case {
@@ -26,17 +30,19 @@ TEST(HtmlText, IntToPaddedStr) {
 }
 
 TEST(HtmlText, FloatToTextUsesTheLocaleSeparator) {
-  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-  std::string restore = saved ? saved : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ZOR_GERMAN_LOCALE_OR_SKIP(german);
+  {
+    test::ScopedProcessLocale numeric(LC_NUMERIC, german);
+    ASSERT_TRUE(numeric.Active());
+    ResetLocaleDecimalSeparator();
+    EXPECT_EQ(LocaleDecimalSeparator(), ",");
+    EXPECT_EQ(FloatToText(2.5, 2, false), "2,5");
+    EXPECT_EQ(FloatToText(2.0, 2, false), "2");
+    EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
+    EXPECT_EQ(FloatToText(-1234.125, 3, true), "-1234,125") << "no thousands grouping";
+  }
   ResetLocaleDecimalSeparator();
-  EXPECT_EQ(LocaleDecimalSeparator(), ",");
-  EXPECT_EQ(FloatToText(2.5, 2, false), "2,5");
-  EXPECT_EQ(FloatToText(2.0, 2, false), "2");
-  EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
-  std::setlocale(LC_NUMERIC, restore.c_str());
-  ResetLocaleDecimalSeparator();
+  EXPECT_EQ(LocaleDecimalSeparator(), ".");
 }
 
 TEST(HtmlText, FloatToTextTrimsOnlyFractionZeros) {
@@ -137,6 +143,9 @@ TEST(HtmlHexDump, RunsOfFourOrMoreEqualLinesShrink) {
   EXPECT_EQ(six.Hex[1], std::string(47, '-'));
   EXPECT_EQ(six.Text[1], std::string(16, '-'));
   EXPECT_THAT(Dump(std::vector<uint8_t>(48, 0)).Offset, ElementsAre("<pre>0000", "0010", "0020</pre>"));
+  auto four = Dump(std::vector<uint8_t>(64, 0));
+  EXPECT_THAT(four.Offset, ElementsAre("<pre>0000", "----", "0030</pre>")) << "four lines are a run already";
+  EXPECT_EQ(four.Hex[1], std::string(47, '-'));
   // A run broken by one different line, and a short last line that only looks alike.
   std::vector<uint8_t> mixed(16 * 5 + 1, 7);
   mixed[16 * 2] = 8;
@@ -175,6 +184,28 @@ TEST(HtmlThumbTable, WritesThePictureAndItsSize) {
   lines.clear();
   HtmlThumbTable(lines, "", unknown, true, 0, 0, cached, TzorHTMLImgRec{folder.Path(), "img/", false});
   EXPECT_EQ(lines[4], "        <img src=\"./img/zorMetaTempFile0000\" alt=\"\" />");
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("ThumbSize")))) << "a picture of unknown size has no caption";
+  EXPECT_EQ(lines.size(), 9u);
+}
+
+TEST(HtmlThumbTable, GivenDimensionsGiveACaptionWithoutBitDepth) {
+  test::ScratchFolder folder;
+  std::string cached;
+  // The caller knows the size (a raw bitmap, say): the picture is not asked for a bit depth.
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    const char* Name;
+  };
+  for (const Case& c : {Case{{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 120, 0, 160, 3}, "JPEG"},
+                        Case{{'?', '?', '?', '?'}, "unknown"}}) {
+    auto picture = test::ByteBuilder().Bytes(c.Bytes).Stream();
+    TzorStrings lines;
+    HtmlThumbTable(lines, "", picture, true, 8, 6, cached, TzorHTMLImgRec{folder.Path(), "img/", false});
+    ASSERT_EQ(lines.size(), 10u) << c.Name;
+    EXPECT_THAT(lines[4], HasSubstr("width=\"8\" height=\"6\" alt=\"\"")) << c.Name;
+    EXPECT_EQ(lines[5], "        <span class=\"ThumbSize\">8x6</span>") << c.Name;
+    cached.clear();
+  }
 }
 
 // ---- whole pages ----

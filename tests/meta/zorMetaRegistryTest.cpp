@@ -76,8 +76,9 @@ TEST_F(MetaRegistry, DetectStringOfTheEightClasses) {
       "\"F\")|([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\"&[8]=\"P\"&[9]=\"A\"&[10]=\"L\"&[11]=\" "
       "\")|([0]=\"R\"&[1]="
       "\"I\"&[2]=\"F\"&[3]=\"F\"&[8]=\"A\"&[9]=\"C\"&[10]=\"O\"&[11]=\"N\")";
-  EXPECT_EQ(BuildRegistryDetectString(), expected);
-  EXPECT_EQ(expected.size(), 329u);
+  const std::string built = BuildRegistryDetectString();
+  EXPECT_EQ(built, expected);
+  EXPECT_EQ(built.size(), 329u);
   EXPECT_EQ(PluginDetectString().size(), 340u);
   std::vector<const TzorMetaFileClass*> list;
   GetMetaFileClassList(list);

@@ -196,6 +196,13 @@ TEST(MetaTree, ClassReferencesKnowTheirAncestry) {
   EXPECT_EQ(made->Owner(), file.get());
 }
 
+// Construction marks every node; forgetting that mark shows what sets it again.
+class TzorWatchedNode : public TzorNamedNode {
+ public:
+  using TzorNamedNode::TzorNamedNode;
+  void ForgetChange() { FChanged = false; }
+};
+
 TEST(MetaTree, ChangedMarksFollowConstructionChildrenAndThumbnails) {
   TzorMemoryStream stream;
   EXPECT_FALSE(stream.Changed());
@@ -208,6 +215,29 @@ TEST(MetaTree, ChangedMarksFollowConstructionChildrenAndThumbnails) {
   EXPECT_TRUE(root->GetChanged()) << "construction marks the node";
   auto segment = NewRoot<TzorTestSegment>();
   EXPECT_TRUE(segment->GetChanged());
+
+  auto first = NewRoot<TzorWatchedNode>(), second = NewRoot<TzorWatchedNode>();
+  auto* child = TzorMetaObject::New<TzorWatchedNode>(first.get());
+  auto forgetAll = [&] {
+    for (TzorWatchedNode* node : {first.get(), second.get(), child}) node->ForgetChange();
+  };
+  forgetAll();
+  ASSERT_FALSE(first->GetChanged());
+  child->Change();
+  EXPECT_TRUE(first->GetChanged()) << "a child's mark shows on its owner";
+  forgetAll();
+  child->SetOwner(second.get());
+  EXPECT_TRUE(first->GetChanged()) << "detaching marks the old owner";
+  EXPECT_TRUE(second->GetChanged()) << "attaching marks the new owner";
+  EXPECT_FALSE(child->GetChanged()) << "moving marks the owners, not the node";
+  forgetAll();
+  child->SetOwner(second.get());
+  EXPECT_FALSE(second->GetChanged()) << "the same owner again is no change";
+  first->ForceThumbnailStream();
+  EXPECT_FALSE(first->GetChanged()) << "an empty thumbnail stream is no change";
+  const uint8_t byte = 1;
+  first->ForceThumbnailStream().Write(&byte, 1);
+  EXPECT_TRUE(first->GetChanged()) << "writing the thumbnail marks the node";
 }
 
 // ---- thumbnails ----
@@ -419,7 +449,24 @@ TEST(MetaReport, SegmentAppendsExtraDataOnlyWhenBytesWereLeft) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "<h5>Extra data</h5>");
   EXPECT_THAT(lines, ::testing::Contains("<pre>41 42</pre>"));
-  EXPECT_TRUE(segment->GetChanged());
+}
+
+// Construction marks every segment; forgetting that mark leaves what the extra data sets.
+class TzorWatchedTestSegment : public TzorTestSegment {
+ public:
+  using TzorTestSegment::TzorTestSegment;
+  void ForgetChange() { FChanged = false; }
+};
+
+TEST(MetaReport, ExtraDataReadMarksTheSegmentChanged) {
+  auto segment = NewRoot<TzorWatchedTestSegment>();
+  segment->ForgetChange();
+  EXPECT_FALSE(segment->GetChanged());
+  auto longer = test::ByteBuilder().Bytes({1, 2, 'A', 'B'}).Stream();
+  segment->LoadFromStream(longer);
+  segment->ForgetChange();
+  ASSERT_EQ(segment->Extra().Size(), 2);
+  EXPECT_TRUE(segment->GetChanged()) << "the extra stream was written";
 }
 
 }  // namespace

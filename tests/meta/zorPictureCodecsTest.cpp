@@ -61,6 +61,18 @@ size_t LargestAllocationDuring(F AAction) {
 
 constexpr size_t kSmallAllocation = 1 << 20;
 
+// The bound means something only where every malloc is seen; elsewhere the test says so instead
+// of passing on a reading of 0.
+#ifdef ZOR_TRACK_ALLOCATIONS
+#define ZOR_EXPECT_SMALL_ALLOCATION(ALargest) EXPECT_LT(ALargest, kSmallAllocation)
+#define ZOR_SKIP_UNLESS_ALLOCATIONS_SEEN()
+#else
+#define ZOR_EXPECT_SMALL_ALLOCATION(ALargest) static_cast<void>(ALargest)
+#define ZOR_SKIP_UNLESS_ALLOCATIONS_SEEN()                                                                  \
+  GTEST_SKIP() << "the decoders refused the forged sizes; their largest allocation is only measured under " \
+                  "AddressSanitizer"
+#endif
+
 // ---- JPEG fixtures ----
 
 struct TzorRgb {
@@ -260,8 +272,9 @@ TEST(JpegDecode, ForgedPictureSizeRaisesBeforeAnythingIsSized) {
       EXPECT_THROW(JpegDecodeRgb(jpeg.data(), jpeg.size()), EzorPictureError);
       EXPECT_FALSE(JpegTrialDecode(jpeg.data(), jpeg.size()));
     });
-    EXPECT_LT(largest, kSmallAllocation);
+    ZOR_EXPECT_SMALL_ALLOCATION(largest);
   }
+  ZOR_SKIP_UNLESS_ALLOCATIONS_SEEN();
 }
 
 TEST(JpegDecode, ScanCountIsLimited) {
@@ -467,8 +480,9 @@ TEST(PngDecode, BrokenOrForgedFilesRaise) {
     TzorMemoryStream stream(c.Bytes);
     const size_t largest =
         LargestAllocationDuring([&] { EXPECT_THROW(PngDecode(stream), EzorPictureError); });
-    EXPECT_LT(largest, kSmallAllocation);
+    ZOR_EXPECT_SMALL_ALLOCATION(largest);
   }
+  ZOR_SKIP_UNLESS_ALLOCATIONS_SEEN();
 }
 
 TEST(PngEncodeImage, RefusesPicturesItCannotWriteFaithfully) {
@@ -688,8 +702,9 @@ TEST(BmpDecode, BrokenOrForgedFilesRaise) {
     TzorMemoryStream stream(c.Bytes);
     const size_t largest =
         LargestAllocationDuring([&] { EXPECT_THROW(BmpDecodePicture(stream), EzorPictureError); });
-    EXPECT_LT(largest, kSmallAllocation);
+    ZOR_EXPECT_SMALL_ALLOCATION(largest);
   }
+  ZOR_SKIP_UNLESS_ALLOCATIONS_SEEN();
 }
 
 TEST(TzorRgbImage, SaveAsBmpReadsBackWithBytesTakenAsBgr) {

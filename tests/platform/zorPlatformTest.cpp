@@ -7,6 +7,7 @@
 
 #include "platform/zorUtf.h"
 #include "zorTestFiles.h"
+#include "zorTestLocale.h"
 
 namespace zor::platform {
 namespace {
@@ -30,6 +31,26 @@ TEST(Platform, FileTimesBecomeLocalDateAndTime) {
   ASSERT_TRUE(FileTimeToLocalText(126256320000000000ull, text));
   EXPECT_EQ(text, "02/03/01") << "midnight shows the date alone";
   EXPECT_FALSE(FileTimeToLocalText(1, text)) << "before what the system can convert";
+}
+
+TEST(Platform, TheDecimalSeparatorIsTheCallersCurrentLocale) {
+  // A host may give the plug-in's thread a locale of its own: the separator is asked of that one,
+  // and nothing of ours changes the process locale.
+  EXPECT_EQ(QueryLocaleDecimalSeparator(), ".") << "the tests start in the C locale";
+  ZOR_GERMAN_LOCALE_OR_SKIP(german);
+  locale_t thread = test::NewLocaleIn(LC_ALL_MASK, german.Name.c_str(), german.LocPath);
+  ASSERT_NE(thread, static_cast<locale_t>(0));
+  const locale_t previous = uselocale(thread);
+  EXPECT_EQ(QueryLocaleDecimalSeparator(), ",");
+  uselocale(previous);
+  freelocale(thread);
+  EXPECT_EQ(QueryLocaleDecimalSeparator(), ".");
+  {
+    test::ScopedProcessLocale numeric(LC_NUMERIC, german);
+    ASSERT_TRUE(numeric.Active());
+    EXPECT_EQ(QueryLocaleDecimalSeparator(), ",");
+  }
+  EXPECT_EQ(QueryLocaleDecimalSeparator(), ".");
 }
 
 TEST(Platform, Utf16BecomesUtf8WithLoneSurrogatesReplaced) {

@@ -536,7 +536,8 @@ TEST_F(ProductPlugin, ShowsAPhotoOfTheCorpus) {
     known = FindMetaFileClass(stream) != nullptr;
   }
   FinalizeQuillex();
-  if (!known) GTEST_SKIP() << "no JPEG file class is registered in this build yet";
+  // The plug-in registers the JPEG classes at its start; a photo it does not know is a start-up fault.
+  ASSERT_TRUE(known) << "no registered file class recognises " << photo;
 
   TzorHostHandle lister = Host->zorHeadlessCreateHostWindow("TLister", nullptr, 1);
   TzorHostHandle window = Host->Load(lister, photo);

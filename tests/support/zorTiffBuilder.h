@@ -84,9 +84,9 @@ class TiffBuilder {
     FIfds[AIfd].Entries.push_back(std::move(e));
     return *this;
   }
-  // A LONG entry pointing to directory ATarget.
-  TiffBuilder& Pointer(int AIfd, uint16_t ATag, int ATarget) {
-    Entry e{ATag, 4, 1, {}, std::nullopt, ATarget};
+  // An entry pointing to directory ATarget: a LONG, or another 4-byte type some writers use.
+  TiffBuilder& Pointer(int AIfd, uint16_t ATag, int ATarget, uint16_t AType = 4) {
+    Entry e{ATag, AType, 1, {}, std::nullopt, ATarget};
     FIfds[AIfd].Entries.push_back(std::move(e));
     return *this;
   }

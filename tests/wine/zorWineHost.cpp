@@ -4,7 +4,7 @@
 // number of failed checks.
 //
 // Usage: zorWineHost PLUGIN SCREENSHOT.bmp FILE1 CAPTIONS1 FILE2 CAPTIONS2 PICTURES2 [DAMAGED...]
-//   CAPTIONSn: the tab captions FILEn must show, joined with '|' (as quillex --list gives them);
+//   CAPTIONSn: the tab captions FILEn must show, joined with '|' (written down by hand);
 //   PICTURES2: 1 when FILE2's pages show pictures (written as report files), else 0.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
   Check(p.LoadNextW(lister, window, Widen(file2).data(), 0) == 0, "ListLoadNextW shows a second file");
   Check(TabCaptions(window) == captions2, "tabs of the second file: " + TabCaptions(window));
   const int written = CountReportFiles() - reportFilesBefore;
-  Check(pictures2 ? written > 0 : written >= 0, "report pictures written: " + std::to_string(written));
+  if (pictures2) Check(written > 0, "report pictures written: " + std::to_string(written));
   Check(p.LoadNextW(lister, reinterpret_cast<HWND>(0x1234), Widen(file2).data(), 0) == 1,
         "ListLoadNextW with a window that is not the plug-in's gives 1");
 
@@ -328,10 +328,18 @@ int main(int argc, char** argv) {
   char notMine[] = "C:\\windows\\win.ini";
   Check(p.Load(lister, notMine, 0) == nullptr, "ListLoad of a file without metadata gives no window");
   Check(CountChildren(lister) == childrenBefore, "and leaves no window behind");
+  // A damaged file shows what could be read, or nothing at all; either way no window is left over.
   for (const std::string& file : damaged) {
     HWND w = p.LoadW(lister, Widen(file).data(), 0);
-    Check(true, "damaged file survived: " + file + (w ? " (shown: " + TabCaptions(w) + ")" : " (refused)"));
-    if (w) p.CloseWindow(w);
+    if (w) {
+      const std::string tabs = TabCaptions(w);
+      Check(GetParent(w) == lister && !tabs.empty(),
+            "damaged file shows what could be read: " + file + " (" + tabs + ")");
+      p.CloseWindow(w);
+    } else {
+      Check(CountChildren(lister) == childrenBefore, "damaged file refused without a window: " + file);
+    }
+    Check(CountChildren(lister) == childrenBefore, "and none is left after closing");
   }
 
   p.CloseWindow(window);

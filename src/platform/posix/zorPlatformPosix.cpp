@@ -130,9 +130,11 @@ char PathSeparator() {
 }
 
 std::string QueryLocaleDecimalSeparator() {
-  // The process locale as set by the environment; setlocale(LC_NUMERIC, "") is the host
-  // program's business, so this reads whatever is current.
-  const char* sep = nl_langinfo(RADIXCHAR);
+  // Whatever locale the calling thread uses now: the one a host set for the thread, else the
+  // process locale the host (or quillex at its start) adopted. Setting a locale is the program's
+  // business; the library only asks.
+  const locale_t current = uselocale(static_cast<locale_t>(0));
+  const char* sep = current == LC_GLOBAL_LOCALE ? nl_langinfo(RADIXCHAR) : nl_langinfo_l(RADIXCHAR, current);
   return sep ? std::string(sep) : std::string();
 }
 

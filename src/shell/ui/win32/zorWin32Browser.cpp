@@ -1,11 +1,14 @@
 // The system's web browser control in a page, hosted by the smallest OLE container that will hold
-// it in place: a client site, an in-place site and a frame, all answering for one window.
+// it in place (zorWin32ReportSite: a client site, an in-place site and a frame, all answering for
+// one window, that also decides what the page may load and do).
 #include <exdisp.h>
 #include <ole2.h>
 #include <oleidl.h>
 
 #include <string>
 
+#include "platform/zorPlatform.h"
+#include "shell/ui/win32/zorWin32ReportSite.h"
 #include "shell/ui/win32/zorWin32Toolkit.h"
 
 namespace zor::ui {
@@ -15,92 +18,6 @@ namespace {
 // Once the engine failed to come up (no HTML engine, as under a bare Wine), later pages do not
 // wait for it again.
 bool GEngineUnavailable = false;
-
-class TzorOleSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
- public:
-  explicit TzorOleSite(HWND AWindow) : FWindow(AWindow) {}
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID AId, void** AObject) override {
-    if (!AObject) return E_POINTER;
-    *AObject = nullptr;
-    if (IsEqualIID(AId, IID_IUnknown) || IsEqualIID(AId, IID_IOleClientSite))
-      *AObject = static_cast<IOleClientSite*>(this);
-    else if (IsEqualIID(AId, IID_IOleWindow) || IsEqualIID(AId, IID_IOleInPlaceSite))
-      *AObject = static_cast<IOleInPlaceSite*>(this);
-    else if (IsEqualIID(AId, IID_IOleInPlaceUIWindow) || IsEqualIID(AId, IID_IOleInPlaceFrame))
-      *AObject = static_cast<IOleInPlaceFrame*>(this);
-    else
-      return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++FRefs; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --FRefs;
-    if (refs == 0) delete this;
-    return refs;
-  }
-
-  // IOleClientSite
-  STDMETHODIMP SaveObject() override { return E_NOTIMPL; }
-  STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetContainer(IOleContainer** AContainer) override {
-    *AContainer = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP ShowObject() override { return S_OK; }
-  STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
-  STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
-
-  // IOleWindow (shared by the in-place site and the frame)
-  STDMETHODIMP GetWindow(HWND* AWindow) override {
-    *AWindow = FWindow;
-    return S_OK;
-  }
-  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-
-  // IOleInPlaceSite
-  STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
-  STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
-  STDMETHODIMP OnUIActivate() override { return S_OK; }
-  STDMETHODIMP GetWindowContext(IOleInPlaceFrame** AFrame, IOleInPlaceUIWindow** ADocument, LPRECT APosition,
-                                LPRECT AClip, LPOLEINPLACEFRAMEINFO AInfo) override {
-    *AFrame = static_cast<IOleInPlaceFrame*>(this);
-    AddRef();
-    *ADocument = nullptr;
-    GetClientRect(FWindow, APosition);
-    GetClientRect(FWindow, AClip);
-    AInfo->fMDIApp = FALSE;
-    AInfo->hwndFrame = FWindow;
-    AInfo->haccel = nullptr;
-    AInfo->cAccelEntries = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
-  STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
-  STDMETHODIMP OnInPlaceDeactivate() override { return S_OK; }
-  STDMETHODIMP DiscardUndoState() override { return E_NOTIMPL; }
-  STDMETHODIMP DeactivateAndUndo() override { return E_NOTIMPL; }
-  STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
-
-  // IOleInPlaceUIWindow / IOleInPlaceFrame: no menus, tools or accelerators of our own.
-  STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
-  STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
-  STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
-  STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
-  STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
-  STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
-  STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
-  STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
-  STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
-
- private:
-  ~TzorOleSite() = default;
-  HWND FWindow;
-  ULONG FRefs = 1;
-};
 
 template <class T>
 void ReleaseAndClear(T*& AInterface) {
@@ -170,6 +87,10 @@ class TzorWin32Browser final : public TzorBrowser {
   }
 
   void Close() {
+    if (FEvents) {
+      FEvents->Unadvise(FEventsCookie);
+      ReleaseAndClear(FEvents);
+    }
     if (FOleObject) {
       FOleObject->Close(OLECLOSE_NOSAVE);
       FOleObject->SetClientSite(nullptr);
@@ -190,7 +111,8 @@ class TzorWin32Browser final : public TzorBrowser {
       GEngineUnavailable = true;
       return;
     }
-    FSite = new TzorOleSite(FHost);
+    // The viewer writes the pictures of its pages into the temporary folder.
+    FSite = CreateReportSite(FHost, Utf8ToWide(platform::TempFolder()));
     FOleObject->SetClientSite(FSite);
     OleSetContainedObject(FOleObject, TRUE);
     RECT rc;
@@ -200,6 +122,15 @@ class TzorWin32Browser final : public TzorBrowser {
       Close();
       GEngineUnavailable = true;
       return;
+    }
+    // The site hears the control's events to cancel navigation, new windows and downloads.
+    IConnectionPointContainer* points = nullptr;
+    if (SUCCEEDED(
+            FBrowser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
+      if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &FEvents)) &&
+          FAILED(FEvents->Advise(FSite, &FEventsCookie)))
+        ReleaseAndClear(FEvents);
+      points->Release();
     }
     // Report pages are ours alone: nothing dropped on them is opened, no script error asks.
     FBrowser->put_RegisterAsDropTarget(VARIANT_FALSE);
@@ -259,7 +190,9 @@ class TzorWin32Browser final : public TzorBrowser {
   }
 
   HWND FHost = nullptr;
-  TzorOleSite* FSite = nullptr;
+  IOleClientSite* FSite = nullptr;
+  IConnectionPoint* FEvents = nullptr;
+  DWORD FEventsCookie = 0;
   IOleObject* FOleObject = nullptr;
   IWebBrowser2* FBrowser = nullptr;
   std::string FHtml;
