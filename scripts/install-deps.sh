@@ -7,7 +7,7 @@ kind=${1:-release}
 packages=(cmake ninja-build g++ pkg-config libjpeg62-turbo-dev libspng-dev zlib1g-dev libpugixml-dev)
 case "$kind" in
   test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl) ;;  # the last two for bench/compare.sh only
   windows) packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev) ;;
   wine)
     # 32-bit Windows programs need the i386 side of Wine.
