@@ -6,8 +6,8 @@
 #   QUILLEX  the quillex to time (default: build/release/src/quillex, else build/bench/src/quillex)
 #   CORPUS   folder of files, searched recursively (default: ../shared/corpus/public beside the
 #            repository or its worktree folder)
-#   REPEAT   how often each file is named on one command line (default 40): process start-up is
-#            spread over REPEAT files, as in a batch
+#   REPEAT   how often each file is named on one command line (default 40, through links of
+#            distinct names): process start-up is spread over REPEAT files, as in a batch
 #   ROUNDS   each measurement is taken ROUNDS times and the best kept (default 5): the machine is
 #            shared, so the least disturbed round says most about the program
 #
@@ -59,6 +59,17 @@ import os, resource, shutil, subprocess, sys, time
 quillex, corpus, repeat, rounds, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
 files = sorted(os.path.join(d, f) for d, _, names in os.walk(corpus) for f in names)
 
+# Each file is named REPEAT times through links of distinct names, as a batch of different files
+# would be: quillex gives every name its own folder, so repeats neither overwrite one another's
+# pages nor make the picture names pile up in one folder.
+links = os.path.join(out, "in")
+os.makedirs(links)
+def linked(path, k):
+    link = os.path.join(links, "%03d-%s" % (k, os.path.relpath(path, corpus).replace(os.sep, "_")))
+    if not os.path.lexists(link):
+        os.symlink(path, link)
+    return link
+
 def command(tool, args):
     if tool == "quillex":
         return [quillex, "-o", os.path.join(out, "q")] + args
@@ -103,7 +114,7 @@ heaviest, heaviest_pages, worst_kib = None, -1, 0
 for path in files:
     listed = subprocess.run([quillex, "--list", path], capture_output=True, text=True).stdout
     pages = len(listed.splitlines())
-    args = [path] * repeat
+    args = [linked(path, k) for k in range(repeat)]
     q, e, x = best("quillex", args), best("exiv2", args), best("exiftool", args)
     kib = peak_kib(path)
     worst_kib = max(worst_kib, kib)
@@ -115,7 +126,7 @@ for path in files:
         heaviest, heaviest_pages, heaviest_row = path, pages, (q, e)
     sys.stdout.flush()
 
-everything = files * repeat
+everything = [linked(path, k) for k in range(repeat) for path in files]
 n = len(everything)
 q, e, x = best("quillex", everything), best("exiv2", everything), best("exiftool", everything)
 print("\nwhole corpus, %d files per process, ms per file:" % n)

@@ -115,7 +115,7 @@ TzorLineSink::const_iterator TzorLineSink::InsertLines(size_t AIndex, const Tzor
   return {this, AIndex};
 }
 
-std::string TzorLineSink::at(size_t AIndex) const {
+const std::string TzorLineSink::at(size_t AIndex) const {
   if (AIndex >= size()) throw std::out_of_range("line index");
   return (*this)[AIndex];
 }

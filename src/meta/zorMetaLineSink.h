@@ -26,18 +26,19 @@ class TzorLineSink {
  public:
   // Reading gives each line without its CR LF. Lines are handed out as strings so that code
   // written against a list of strings (range loops binding const std::string&, find, substr,
-  // regular expressions) keeps working; Line() gives a view without copying.
+  // regular expressions) keeps working; Line() gives a view without copying. They are const
+  // copies: "lines.back() += ..." would change nothing, so it must not compile.
   class const_iterator {
    public:
     using iterator_category = std::input_iterator_tag;
     using value_type = std::string;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
-    using reference = std::string;
+    using reference = const std::string;
 
     const_iterator() = default;
     const_iterator(const TzorLineSink* ASink, size_t AIndex) : FSink(ASink), FIndex(AIndex) {}
-    std::string operator*() const { return std::string(FSink->Line(FIndex)); }
+    const std::string operator*() const { return std::string(FSink->Line(FIndex)); }
     std::string_view View() const { return FSink->Line(FIndex); }
     size_t Index() const { return FIndex; }
     const_iterator& operator++() {
@@ -154,10 +155,10 @@ class TzorLineSink {
     const size_t start = AIndex == 0 ? 0 : FEnds[AIndex - 1];
     return std::string_view(FText).substr(start, FEnds[AIndex] - 2 - start);
   }
-  std::string operator[](size_t AIndex) const { return std::string(Line(AIndex)); }
-  std::string at(size_t AIndex) const;
-  std::string front() const { return (*this)[0]; }
-  std::string back() const { return (*this)[size() - 1]; }
+  const std::string operator[](size_t AIndex) const { return std::string(Line(AIndex)); }
+  const std::string at(size_t AIndex) const;
+  const std::string front() const { return (*this)[0]; }
+  const std::string back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
   // Every line with its CR LF, and the open line's text after them.
