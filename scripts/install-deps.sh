@@ -11,7 +11,7 @@ case "$kind" in
   test) packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev locales
     qtbase5-dev doublecmd-qt xvfb xauth xdotool imagemagick) ;;
   qt) packages+=(qtbase5-dev) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  bench) packages+=(libbenchmark-dev exiv2 libimage-exiftool-perl) ;;  # the last two for bench/compare.sh only
   windows) packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev) ;;
   wine)
     # 32-bit Windows programs need the i386 side of Wine.

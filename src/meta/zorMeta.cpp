@@ -194,17 +194,18 @@ void TzorMetaObject::GetHTMLColumns(TzorHTMLColumns& AColumns) {
 void TzorMetaObject::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings,
                               const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   if (AColumns.Empty()) return;
-  AStrings.push_back(AHtmlTab + "<table>");
-  AStrings.push_back(AHtmlTab + "  <tbody>");
-  std::string header = AHtmlTab + "    <tr>";
+  AStrings.Add(AHtmlTab).Add("<table>").EndLine();
+  AStrings.Add(AHtmlTab).Add("  <tbody>").EndLine();
+  AStrings.Add(AHtmlTab).Add("    <tr>");
   for (int c = 0; c < kHTMLColumnCount; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
-    if (AColumns.Contains(column)) header += "<th>" + HtmlEscape(HtmlColumnCaption(column)) + "</th>";
+    // The captions are plain words: nothing to escape.
+    if (AColumns.Contains(column)) AStrings.Add("<th>").Add(HtmlColumnCaption(column)).Add("</th>");
   }
-  AStrings.push_back(header + "</tr>");
+  AStrings.Add("</tr>").EndLine();
   FillHTMLRow(AHtmlTab + "    ", 0, AStrings, AImgRec, AColumns);
-  AStrings.push_back(AHtmlTab + "  </tbody>");
-  AStrings.push_back(AHtmlTab + "</table>");
+  AStrings.Add(AHtmlTab).Add("  </tbody>").EndLine();
+  AStrings.Add(AHtmlTab).Add("</table>").EndLine();
 }
 
 std::string TzorMetaObject::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
@@ -220,7 +221,7 @@ std::string TzorMetaObject::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
 
 void TzorMetaObject::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  AStrings.push_back(AHtmlTab + "&nbsp;");
+  AStrings.Add(AHtmlTab).Add("&nbsp;").EndLine();
 }
 
 bool TzorMetaObject::DoFillHTMLValueExist() {
@@ -229,40 +230,56 @@ bool TzorMetaObject::DoFillHTMLValueExist() {
 
 namespace {
 
-std::string CellText(const std::string& AText) {
-  return AText.empty() ? "&nbsp;" : HtmlEscape(AText);
+void AppendCellText(std::string& AOut, std::string_view AText) {
+  if (AText.empty())
+    AOut.append("&nbsp;");
+  else
+    AppendHtmlEscaped(AOut, AText);
+}
+
+void AppendIndent(std::string& AOut, int ACount) {
+  for (int i = 0; i < ACount; ++i) AOut.append("&nbsp;");
 }
 
 }  // namespace
 
-std::string TzorMetaObject::HTMLRowCells(int ALevel, TzorHTMLColumns AColumns) {
-  std::string cells;
+void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) {
+  static constexpr std::string_view kTdOpen[] = {"<td>", "<td class=\"tdWarning\">",
+                                                 "<td class=\"tdError\">"};
   bool first = true;
   for (int c = colTag; c <= colOffset; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
     if (!AColumns.Contains(column)) continue;
-    cells += HtmlColumnTdOpen(GetHTMLColumnType(column));
-    if (first) cells += HtmlIndent(ALevel);
+    AOut.append(kTdOpen[GetHTMLColumnType(column)]);
+    if (first) AppendIndent(AOut, ALevel);
     first = false;
-    cells += CellText(GetHTMLColumnValue(column)) + "</td>";
+    AppendCellText(AOut, GetHTMLColumnValue(column));
+    AOut.append("</td>");
   }
+}
+
+std::string TzorMetaObject::HTMLRowCells(int ALevel, TzorHTMLColumns AColumns) {
+  std::string cells;
+  AppendHTMLRowCells(cells, ALevel, AColumns);
   return cells;
 }
 
 void TzorMetaObject::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                                  const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  const std::string cells = HTMLRowCells(ALevel, AColumns);
+  AStrings.Add(AHtmlTab).Add("<tr>");
+  AppendHTMLRowCells(AStrings.Buffer(), ALevel, AColumns);
   if (!AColumns.Contains(colValue)) {
-    AStrings.push_back(AHtmlTab + "<tr>" + cells + "</tr>");
+    AStrings.Add("</tr>").EndLine();
   } else if (DoFillHTMLValueExist()) {
-    AStrings.push_back(AHtmlTab + "<tr>" + cells);
-    AStrings.push_back(AHtmlTab + "  <td>");
+    AStrings.EndLine();
+    AStrings.Add(AHtmlTab).Add("  <td>").EndLine();
     FillHTMLValue(AHtmlTab + "    ", AStrings, AImgRec, AColumns);
-    AStrings.push_back(AHtmlTab + "  </td>");
-    AStrings.push_back(AHtmlTab + "</tr>");
+    AStrings.Add(AHtmlTab).Add("  </td>").EndLine();
+    AStrings.Add(AHtmlTab).Add("</tr>").EndLine();
   } else {
-    AStrings.push_back(AHtmlTab + "<tr>" + cells + "<td>" + CellText(GetHTMLColumnValue(colValue)) +
-                       "</td></tr>");
+    AStrings.Add("<td>");
+    AppendCellText(AStrings.Buffer(), GetHTMLColumnValue(colValue));
+    AStrings.Add("</td></tr>").EndLine();
   }
   FillHTMLChildRows(AHtmlTab + "  ", ALevel + 2, AStrings, AImgRec, AColumns);
 }
@@ -275,38 +292,51 @@ void TzorMetaObject::FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, 
 void TzorMetaObject::FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,
                                           const std::string& AValue, const std::string& AName,
                                           TzorStrings& AStrings) {
-  std::string name = CellText(AName);
-  std::string value = CellText(AValue);
-  std::string cells;
+  std::string& out = AStrings.Buffer();
+  AStrings.Add(AHtmlTab).Add("<tr>");
   for (int c = 0; c < kHTMLColumnCount; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
     if (!AColumns.Contains(column)) continue;
-    std::string content = column == colTag     ? HtmlIndent(ALevel) + name
-                          : column == colValue ? value
-                                               : "&nbsp;";
-    cells += "<td>" + content + "</td>";
+    out.append("<td>");
+    if (column == colTag) {
+      AppendIndent(out, ALevel);
+      AppendCellText(out, AName);
+    } else if (column == colValue) {
+      AppendCellText(out, AValue);
+    } else {
+      out.append("&nbsp;");
+    }
+    out.append("</td>");
   }
-  AStrings.push_back(AHtmlTab + "<tr>" + cells + "</tr>");
+  AStrings.Add("</tr>").EndLine();
 }
 
 void TzorMetaObject::FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALevel, TzorStream* AStream,
                                           TzorHTMLColumns AColumns, const TzorHTMLImgRec& AImgRec,
                                           TzorStrings& AStrings) {
-  std::string cells;
+  std::string& out = AStrings.Buffer();
+  AStrings.Add(AHtmlTab).Add("<tr>");
   for (int c = colTag; c <= colOffset; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
     if (!AColumns.Contains(column)) continue;
-    cells += "<td>" + (column == colTag ? HtmlIndent(ALevel) + HtmlEscape("Thumbnail") : "&nbsp;") + "</td>";
+    out.append("<td>");
+    if (column == colTag) {
+      AppendIndent(out, ALevel);
+      out.append("Thumbnail");
+    } else {
+      out.append("&nbsp;");
+    }
+    out.append("</td>");
   }
-  AStrings.push_back(AHtmlTab + "<tr>" + cells);
-  AStrings.push_back(AHtmlTab + "  <td>");
+  AStrings.EndLine();
+  AStrings.Add(AHtmlTab).Add("  <td>").EndLine();
   TzorStream* stream = AStream ? AStream : FThumbnailStream.get();
   if (stream) {
     stream->SetPosition(0);
     HtmlThumbTable(AStrings, AHtmlTab + "    ", *stream, true, 0, 0, FThumbnailFileName, AImgRec);
   }
-  AStrings.push_back(AHtmlTab + "  </td>");
-  AStrings.push_back(AHtmlTab + "</tr>");
+  AStrings.Add(AHtmlTab).Add("  </td>").EndLine();
+  AStrings.Add(AHtmlTab).Add("</tr>").EndLine();
 }
 
 // ---- TzorMetaFileSegment ----
@@ -329,7 +359,7 @@ void TzorMetaFileSegment::FillHTML(const std::string& AHtmlTab, TzorStrings& ASt
   TzorMetaObject::FillHTML(AHtmlTab, AStrings, AImgRec, AColumns);
   if (FExtra.Size() == 0) return;
   FExtra.SetPosition(0);
-  AStrings.push_back(AHtmlTab + "<h5>" + HtmlEscape("Extra data") + "</h5>");
+  AStrings.Add(AHtmlTab).Add("<h5>Extra data</h5>").EndLine();
   HtmlHexDump(AStrings, AHtmlTab, FExtra);
 }
 

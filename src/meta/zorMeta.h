@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "meta/zorMetaLineSink.h"
 #include "meta/zorMetaReportImages.h"
 #include "meta/zorMetaTypes.h"
 #include "meta/zorPictureCodecs.h"
@@ -19,8 +20,6 @@ namespace zor {
 class TzorMetaObject;
 class TzorMetaFileSegment;
 class TzorMetaFile;
-
-using TzorStrings = std::vector<std::string>;
 
 // ---- class references ----
 //
@@ -190,6 +189,8 @@ class TzorMetaObject {
   // The cells of the Tag to Offset columns of the node's row, the first indented by ALevel: what
   // FillHTMLRow writes before the value cell, for rows that choose their value cell themselves.
   std::string HTMLRowCells(int ALevel, TzorHTMLColumns AColumns);
+  // The same cells appended to AOut (a page's buffer) in place.
+  void AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns);
   virtual void FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                                  const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
   void FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,10 +34,9 @@ size_t Utf8SequenceLength(unsigned char AByte) {
 // ---- text formatters ----
 
 std::string IntToPaddedStr(int64_t AValue, int AMinWidth) {
-  uint64_t magnitude = AValue < 0 ? 0 - static_cast<uint64_t>(AValue) : static_cast<uint64_t>(AValue);
-  std::string digits = std::to_string(magnitude);
-  if (static_cast<int>(digits.size()) < AMinWidth) digits.insert(0, AMinWidth - digits.size(), '0');
-  return AValue < 0 ? "-" + digits : digits;
+  std::string text;
+  AppendInt(text, AValue, AMinWidth);
+  return text;
 }
 
 const std::string& LocaleDecimalSeparator() {
@@ -99,14 +99,8 @@ std::string ColorToHtml(uint32_t ARgb) {
 }
 
 std::string IntToHex(uint64_t AValue, int AMinDigits) {
-  char buffer[16];
-  char* start = buffer + sizeof(buffer);
-  do {
-    *--start = kHexDigits[AValue & 0xF];
-    AValue >>= 4;
-  } while (AValue != 0);
-  std::string text(start, buffer + sizeof(buffer));
-  if (static_cast<int>(text.size()) < AMinDigits) text.insert(0, AMinDigits - text.size(), '0');
+  std::string text;
+  AppendHex(text, AValue, AMinDigits);
   return text;
 }
 
@@ -124,45 +118,9 @@ void ReplaceAll(std::string& AText, std::string_view AFrom, std::string_view ATo
 // ---- HTML pieces ----
 
 std::string HtmlEscape(std::string_view AText) {
-  static constexpr const char* kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const char c = AText[i];
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\t':
-      case '\n':
-      case '\r':
-        out += c;
-        break;
-      default:
-        // Pages are XHTML: control characters and the non-characters U+FFFE and U+FFFF may not
-        // stand in them. A zero character (padding of fixed-length texts) shows as nothing, as a
-        // browser shows it; the others as U+FFFD.
-        if (static_cast<unsigned char>(c) < 0x20) {
-          if (c != '\0') out += kReplacement;
-        } else if (static_cast<unsigned char>(c) == 0xEF && i + 2 < AText.size() &&
-                   static_cast<unsigned char>(AText[i + 1]) == 0xBF &&
-                   (static_cast<unsigned char>(AText[i + 2]) & 0xFE) == 0xBE) {
-          out += kReplacement;
-          i += 2;
-        } else {
-          out += c;
-        }
-    }
-  }
+  AppendHtmlEscaped(out, AText);
   return out;
 }
 
@@ -188,44 +146,50 @@ const char* HtmlColumnCaption(TzorHTMLColumn AColumn) {
 
 void HtmlBeginDocument(TzorStrings& AStrings, const std::string& ATitle, bool AUseSystemColors,
                        const std::string& ALang, int AThumbMaxWidth) {
-  std::string background = "FFFFFF", foreground = "000000";
+  uint32_t background = 0xFFFFFF, foreground = 0x000000;
   if (AUseSystemColors) {
-    background = ColorToHtml(platform::SysColorRgb(platform::TzorSysColor::scWindow));
-    foreground = ColorToHtml(platform::SysColorRgb(platform::TzorSysColor::scWindowText));
+    background = platform::SysColorRgb(platform::TzorSysColor::scWindow);
+    foreground = platform::SysColorRgb(platform::TzorSysColor::scWindowText);
   }
+  AStrings.push_back(
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
+  AStrings.Add("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"")
+      .Add(ALang)
+      .Add("\" lang=\"")
+      .Add(ALang)
+      .Add("\" >")
+      .EndLine();
+  AStrings.insert(AStrings.end(),
+                  {"<head>", "  <meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\" />"});
+  AStrings.Add("  <title>").AddEscaped(ATitle).Add("</title>").EndLine();
   AStrings.insert(
       AStrings.end(),
-      {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
-       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" + ALang + "\" lang=\"" + ALang + "\" >",
-       "<head>",
-       "  <meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\" />",
-       "  <title>" + HtmlEscape(ATitle) + "</title>",
-       "  <style type=\"text/css\">",
+      {"  <style type=\"text/css\">",
        "    ul,ol,dl,li,dt,dd,h1,h2,h3,h4,h5,h6,pre,form,body,html,p,blockquote,div { margin: 0; padding: 0; "
-       "}",
-       "    body { background-color: #" + background + "; color: #" + foreground +
-           "; font-family: Tahoma, Arial, sans-serif; font-size: 8pt; }",
-       "    h1 { font-size: 14pt; }",
-       "    h2 { font-size: 13pt; }",
-       "    h3 { font-size: 12pt; }",
-       "    h4 { font-size: 11pt; }",
-       "    h5 { font-size: 10pt; }",
-       "    h6 { font-size: 9pt; }",
-       "    h1 + table { margin-top: 8px; }",
-       "    h1 + div { margin-top: 8px; }",
+       "}"});
+  AStrings.Add("    body { background-color: #")
+      .AddHex(background & 0xFFFFFF, 6)
+      .Add("; color: #")
+      .AddHex(foreground & 0xFFFFFF, 6)
+      .Add("; font-family: Tahoma, Arial, sans-serif; font-size: 8pt; }")
+      .EndLine();
+  AStrings.insert(
+      AStrings.end(),
+      {"    h1 { font-size: 14pt; }", "    h2 { font-size: 13pt; }", "    h3 { font-size: 12pt; }",
+       "    h4 { font-size: 11pt; }", "    h5 { font-size: 10pt; }", "    h6 { font-size: 9pt; }",
+       "    h1 + table { margin-top: 8px; }", "    h1 + div { margin-top: 8px; }",
        "    pre { font-family: monospace; white-space: pre; line-height: 100%; }",
        "    table { border-collapse: collapse; border-spacing: 0px; }",
        "    th, td { border: 1px solid; padding: 1px; }",
        "    .TableWithoutBorder>tbody>tr>th, .TableWithoutBorder>tbody>tr>td {border-width: 0px; padding: "
        "0;}",
        "    .TableWithBorder>tbody>tr>th, .TableWithBorder>tbody>tr>td {border-width: 1px; padding: 1px;}",
-       "    .tdWarning {background-color: #FFFF00;}",
-       "    .tdError {background-color: #FF0000;}",
+       "    .tdWarning {background-color: #FFFF00;}", "    .tdError {background-color: #FF0000;}",
        "    .tdSeparator td { border-width: 1px 0px; }",
        "    .ThumbTable td { padding: 0; border-width: 0px; }"});
   if (AThumbMaxWidth > 0)
-    AStrings.push_back("    .ThumbTable img { max-width: " + IntToPaddedStr(AThumbMaxWidth, 0) + "px; }");
+    AStrings.Add("    .ThumbTable img { max-width: ").AddInt(AThumbMaxWidth).Add("px; }").EndLine();
   AStrings.insert(
       AStrings.end(),
       {"    .ThumbSize { display: block; text-align: center; }", "    ul.RootUl li {padding-left: 0;}",
@@ -248,10 +212,6 @@ void HtmlEndDocument(TzorStrings& AStrings) {
 // ---- hex dump ----
 
 namespace {
-
-struct TzorHexDumpColumns {
-  TzorStrings Offset, Hex, Text;
-};
 
 // What each byte shows in the text column (at most "&nbsp;", six bytes): built once per 8-bit
 // code page, not per dump, since pages hold many small dumps.
@@ -281,37 +241,31 @@ const TzorHexTextTable& HexTextTable() {
   return table;
 }
 
-void AppendHexLine(TzorHexDumpColumns& AColumns, uint64_t AOffset, const uint8_t* ABytes, size_t ACount,
-                   const TzorHexTextTable& ATextOf) {
-  AColumns.Offset.push_back(IntToHex(AOffset, 4));
-  char hex[16 * 3];
-  char text[16 * sizeof(TzorHexTextPiece::Text)];
-  size_t textSize = 0;
-  for (size_t i = 0; i < ACount; ++i) {
-    hex[i * 3] = kHexDigits[ABytes[i] >> 4];
-    hex[i * 3 + 1] = kHexDigits[ABytes[i] & 0xF];
-    hex[i * 3 + 2] = ' ';
-    const TzorHexTextPiece& piece = ATextOf[ABytes[i]];
-    std::memcpy(text + textSize, piece.Text, sizeof(piece.Text));
-    textSize += piece.Size;
+// "00 " to "FF ": each byte's hex text with the space after it.
+constexpr auto kHexByteTexts = [] {
+  std::array<std::array<char, 4>, 256> texts{};
+  for (int b = 0; b < 256; ++b) texts[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF], ' ', '\0'};
+  return texts;
+}();
+
+// Which lines a dump shows, by index; runs of equal lines show a separator instead of their middle.
+constexpr size_t kHexSeparatorLine = SIZE_MAX;
+
+// One column of the dump, its lines written straight into the page between "<pre>" and "</pre>".
+template <class TWriteLine>
+void WriteHexColumn(TzorStrings& AStrings, const std::string& AHtmlTab, std::string_view AClassName,
+                    const std::vector<size_t>& AShown, std::string_view ASeparator, TWriteLine AWriteLine) {
+  AStrings.Add(AHtmlTab).Add("      <td class=\"").Add(AClassName).Add("\">").EndLine();
+  AStrings.Add("<pre>");
+  for (size_t i = 0; i < AShown.size(); ++i) {
+    if (i != 0) AStrings.EndLine();
+    if (AShown[i] == kHexSeparatorLine)
+      AStrings.Add(ASeparator);
+    else
+      AWriteLine(AShown[i]);
   }
-  AColumns.Hex.emplace_back(hex, ACount * 3 - 1);
-  AColumns.Text.emplace_back(text, textSize);
-}
-
-void AppendSeparatorLine(TzorHexDumpColumns& AColumns) {
-  AColumns.Offset.emplace_back(4, '-');
-  AColumns.Hex.emplace_back(47, '-');
-  AColumns.Text.emplace_back(16, '-');
-}
-
-void WriteHexColumn(TzorStrings& AStrings, const std::string& AHtmlTab, const char* AClassName,
-                    TzorStrings& ALines) {
-  AStrings.push_back(AHtmlTab + "      <td class=\"" + AClassName + "\">");
-  ALines.front().insert(0, "<pre>");
-  ALines.back() += "</pre>";
-  for (auto& line : ALines) AStrings.push_back(std::move(line));
-  AStrings.push_back(AHtmlTab + "      </td>");
+  AStrings.Add("</pre>").EndLine();
+  AStrings.Add(AHtmlTab).Add("      </td>").EndLine();
 }
 
 }  // namespace
@@ -330,37 +284,53 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
   auto lineEquals = [&](size_t a, size_t b) {
     size_t lenA = std::min<size_t>(16, bytes.size() - a * 16),
            lenB = std::min<size_t>(16, bytes.size() - b * 16);
-    return lenA == lenB && std::equal(&bytes[a * 16], &bytes[a * 16] + lenA, &bytes[b * 16]);
+    return lenA == lenB && std::memcmp(&bytes[a * 16], &bytes[b * 16], lenA) == 0;
   };
-  auto appendLine = [&](TzorHexDumpColumns& AColumns, size_t k) {
-    AppendHexLine(AColumns, k * 16, &bytes[k * 16], std::min<size_t>(16, bytes.size() - k * 16), textOf);
-  };
-  TzorHexDumpColumns columns;
-  for (auto* column : {&columns.Offset, &columns.Hex, &columns.Text}) column->reserve(lineCount);
+  auto lineLength = [&](size_t k) { return std::min<size_t>(16, bytes.size() - k * 16); };
+  std::vector<size_t> shown;
+  shown.reserve(lineCount);
   for (size_t first = 0; first < lineCount;) {
     size_t last = first;
     while (last + 1 < lineCount && lineEquals(first, last + 1)) ++last;
     if (last - first + 1 >= 4) {
-      appendLine(columns, first);
-      AppendSeparatorLine(columns);
-      appendLine(columns, last);
+      shown.insert(shown.end(), {first, kHexSeparatorLine, last});
     } else {
-      for (size_t k = first; k <= last; ++k) appendLine(columns, k);
+      for (size_t k = first; k <= last; ++k) shown.push_back(k);
     }
     first = last + 1;
   }
 
-  AStrings.push_back(AHtmlTab + "<table class=\"TableWithBorder\">");
-  AStrings.push_back(AHtmlTab + "  <tbody>");
-  AStrings.push_back(AHtmlTab + "    <tr><th>" + HtmlEscape("Offset") + "</th><th>" + HtmlEscape("Hex") +
-                     "</th><th>" + HtmlEscape("Text") + "</th></tr>");
-  AStrings.push_back(AHtmlTab + "    <tr>");
-  WriteHexColumn(AStrings, AHtmlTab, "Offset", columns.Offset);
-  WriteHexColumn(AStrings, AHtmlTab, "Hex", columns.Hex);
-  WriteHexColumn(AStrings, AHtmlTab, "Text", columns.Text);
-  AStrings.push_back(AHtmlTab + "    </tr>");
-  AStrings.push_back(AHtmlTab + "  </tbody>");
-  AStrings.push_back(AHtmlTab + "</table>");
+  // A dump line takes about 80 bytes over its three columns.
+  AStrings.reserve(AStrings.Text().size() + shown.size() * 80 + 512);
+  AStrings.Add(AHtmlTab).Add("<table class=\"TableWithBorder\">").EndLine();
+  AStrings.Add(AHtmlTab).Add("  <tbody>").EndLine();
+  AStrings.Add(AHtmlTab).Add("    <tr><th>Offset</th><th>Hex</th><th>Text</th></tr>").EndLine();
+  AStrings.Add(AHtmlTab).Add("    <tr>").EndLine();
+  WriteHexColumn(AStrings, AHtmlTab, "Offset", shown, "----", [&](size_t k) { AStrings.AddHex(k * 16, 4); });
+  WriteHexColumn(AStrings, AHtmlTab, "Hex", shown, "-----------------------------------------------",
+                 [&](size_t k) {
+                   const uint8_t* line = &bytes[k * 16];
+                   const size_t count = lineLength(k);
+                   char hex[16 * 3];
+                   for (size_t i = 0; i < count; ++i)
+                     std::memcpy(hex + i * 3, kHexByteTexts[line[i]].data(), 3);
+                   AStrings.Add(std::string_view(hex, count * 3 - 1));
+                 });
+  WriteHexColumn(AStrings, AHtmlTab, "Text", shown, "----------------", [&](size_t k) {
+    const uint8_t* line = &bytes[k * 16];
+    const size_t count = lineLength(k);
+    char text[16 * sizeof(TzorHexTextPiece::Text)];
+    size_t textSize = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const TzorHexTextPiece& piece = textOf[line[i]];
+      std::memcpy(text + textSize, piece.Text, sizeof(piece.Text));
+      textSize += piece.Size;
+    }
+    AStrings.Add(std::string_view(text, textSize));
+  });
+  AStrings.Add(AHtmlTab).Add("    </tr>").EndLine();
+  AStrings.Add(AHtmlTab).Add("  </tbody>").EndLine();
+  AStrings.Add(AHtmlTab).Add("</table>").EndLine();
 }
 
 // ---- thumbnail table ----
@@ -369,8 +339,8 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
                     int AWidth, int AHeight, std::string& ACachedFileName, const TzorHTMLImgRec& AImgRec) {
   if (ARewind) AStream.SetPosition(0);
   std::string url = SaveReportImage(AStream, AImgRec, ACachedFileName);
-  AStrings.insert(AStrings.end(), {AHtmlTab + "<table class=\"ThumbTable\">", AHtmlTab + "  <tbody>",
-                                   AHtmlTab + "    <tr>", AHtmlTab + "      <td>"});
+  for (std::string_view line : {"<table class=\"ThumbTable\">", "  <tbody>", "    <tr>", "      <td>"})
+    AStrings.Add(AHtmlTab).Add(line).EndLine();
   AStream.SetPosition(0);
   int bitDepth = 0;
   if (AWidth == 0 || AHeight == 0) {
@@ -379,17 +349,17 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
     AHeight = size.cy;
   }
   const bool sized = AWidth != 0 && AHeight != 0;
-  std::string attributes = sized ? "width=\"" + IntToPaddedStr(AWidth, 0) + "\" height=\"" +
-                                       IntToPaddedStr(AHeight, 0) + "\" alt=\"\""
-                                 : "alt=\"\"";
-  AStrings.push_back(AHtmlTab + "        <img src=\"" + url + "\" " + attributes + " />");
+  AStrings.Add(AHtmlTab).Add("        <img src=\"").Add(url).Add("\" ");
+  if (sized) AStrings.Add("width=\"").AddInt(AWidth).Add("\" height=\"").AddInt(AHeight).Add("\" ");
+  AStrings.Add("alt=\"\" />").EndLine();
   if (sized) {
-    std::string caption = std::to_string(AWidth) + "x" + std::to_string(AHeight);
-    if (bitDepth != 0) caption += "x" + std::to_string(bitDepth);
-    AStrings.push_back(AHtmlTab + "        <span class=\"ThumbSize\">" + HtmlEscape(caption) + "</span>");
+    // The caption holds digits and "x" only: nothing to escape.
+    AStrings.Add(AHtmlTab).Add("        <span class=\"ThumbSize\">").AddInt(AWidth).Add('x').AddInt(AHeight);
+    if (bitDepth != 0) AStrings.Add('x').AddInt(bitDepth);
+    AStrings.Add("</span>").EndLine();
   }
-  AStrings.insert(AStrings.end(), {AHtmlTab + "      </td>", AHtmlTab + "    </tr>", AHtmlTab + "  </tbody>",
-                                   AHtmlTab + "</table>"});
+  for (std::string_view line : {"      </td>", "    </tr>", "  </tbody>", "</table>"})
+    AStrings.Add(AHtmlTab).Add(line).EndLine();
 }
 
 // ---- report pages ----
@@ -400,30 +370,28 @@ TzorHTMLImgRec ViewerImgRec() {
 
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec) {
   TzorStrings lines;
+  // Most pages fit; the buffer doubles for the few that do not.
+  lines.reserve(16 * 1024);
   HtmlBeginDocument(lines, "zorQuillex report", true, "en-gb", 0);
   HtmlEndHead(lines);
   HtmlBeginBody(lines);
   // Names can carry text taken from the file, so they are escaped like every other cell.
-  lines.push_back("  <h1>" + HtmlEscape(ASegment.GetName()) + "</h1>");
+  lines.Add("  <h1>").AddEscaped(ASegment.GetName()).Add("</h1>").EndLine();
   TzorHTMLColumns columns;
   ASegment.GetHTMLColumns(columns);
   ASegment.FillHTML("  ", lines, AImgRec, columns);
   lines.push_back("  <hr />");
-  lines.push_back("  <i>" + HtmlEscape("Report generated by zorQuillex") + "</i>");
+  lines.push_back("  <i>Report generated by zorQuillex</i>");
   HtmlEndDocument(lines);
   return lines;
 }
 
-std::string JoinReportLines(const TzorStrings& ALines) {
-  size_t total = 0;
-  for (const auto& line : ALines) total += line.size() + 2;
-  std::string out;
-  out.reserve(total);
-  for (const auto& line : ALines) {
-    out += line;
-    out += "\r\n";
-  }
-  return out;
+const std::string& JoinReportLines(const TzorStrings& ALines) {
+  return ALines.Text();
+}
+
+std::string JoinReportLines(TzorStrings&& ALines) {
+  return std::move(ALines).TakeText();
 }
 
 }  // namespace zor

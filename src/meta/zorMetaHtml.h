@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "meta/zorMetaLineSink.h"
 #include "meta/zorMetaTypes.h"
 #include "meta/zorStream.h"
 
 namespace zor {
 
 class TzorMetaFileSegment;
-using TzorStrings = std::vector<std::string>;
 
 // ---- text formatters ----
 
@@ -69,10 +69,12 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
 // The image record of the viewer: pictures in the system's temporary folder, absolute URLs,
 // deleted when the last window closes.
 TzorHTMLImgRec ViewerImgRec();
-// One segment's whole page, as lines.
+// One segment's whole page.
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec);
-// The lines as the browser receives them: UTF-8 without byte-order mark, each line ended by CR LF.
-std::string JoinReportLines(const TzorStrings& ALines);
+// The page as the browser receives it: UTF-8 without byte-order mark, each line ended by CR LF.
+// The sink already holds it so: the first form hands out its buffer, the second takes it over.
+const std::string& JoinReportLines(const TzorStrings& ALines);
+std::string JoinReportLines(TzorStrings&& ALines);
 
 // Pages one file may make, far above any real file: a crafted file of countless segments stops here.
 constexpr int MaxReportPages = 1000;

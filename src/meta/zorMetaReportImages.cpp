@@ -127,10 +127,17 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
     if (created == platform::TzorCreateResult::crFailed) return result;
     result.Created = true;
     try {
-      std::vector<uint8_t> buffer(kChunkSize);
+      // Bytes already in memory are written from where they are, in one call.
+      if (auto* memory = dynamic_cast<TzorMemoryStream*>(&AStream)) {
+        const int64_t at = std::clamp<int64_t>(memory->Position(), 0, memory->Size());
+        if (file->Write(memory->Memory() + at, static_cast<size_t>(memory->Size() - at)))
+          memory->SetPosition(memory->Size());
+        return result;
+      }
+      std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunkSize]);
       for (;;) {
-        size_t got = AStream.Read(buffer.data(), buffer.size());
-        if (got == 0 || !file->Write(buffer.data(), got)) break;
+        size_t got = AStream.Read(buffer.get(), kChunkSize);
+        if (got == 0 || !file->Write(buffer.get(), got)) break;
       }
     } catch (const std::exception&) {
       // A page without its picture beats no page at all.

@@ -95,10 +95,10 @@ size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
   auto* out = static_cast<uint8_t*>(ABuffer);
   size_t done = 0;
   while (done < ACount && FPosition < FSize) {
-    int64_t bufEnd = FBufferStart + static_cast<int64_t>(FBuffer.size());
+    int64_t bufEnd = FBufferStart + static_cast<int64_t>(FBufferFill);
     if (FPosition >= FBufferStart && FPosition < bufEnd) {
       size_t n = std::min<size_t>(ACount - done, static_cast<size_t>(bufEnd - FPosition));
-      std::memcpy(out + done, FBuffer.data() + (FPosition - FBufferStart), n);
+      std::memcpy(out + done, FBuffer.get() + (FPosition - FBufferStart), n);
       done += n;
       FPosition += static_cast<int64_t>(n);
       continue;
@@ -111,9 +111,13 @@ size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
       FPosition += static_cast<int64_t>(n);
       continue;
     }
-    FBuffer.resize(kBufferSize);
-    size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), FBuffer.data(), kBufferSize);
-    FBuffer.resize(n);
+    // Never larger than the file, and not zeroed: the read fills what is used.
+    if (!FBuffer) {
+      FBufferCapacity = static_cast<size_t>(std::min<int64_t>(FSize, kBufferSize));
+      FBuffer.reset(new uint8_t[FBufferCapacity]);
+    }
+    size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), FBuffer.get(), FBufferCapacity);
+    FBufferFill = n;
     FBufferStart = FPosition;
     if (n == 0) break;
   }

@@ -106,7 +106,9 @@ class TzorFileStream : public TzorStream {
   std::unique_ptr<platform::TzorReadFile> FFile;
   int64_t FSize = 0;
   int64_t FPosition = 0;
-  std::vector<uint8_t> FBuffer;
+  std::unique_ptr<uint8_t[]> FBuffer;
+  size_t FBufferCapacity = 0;
+  size_t FBufferFill = 0;
   int64_t FBufferStart = 0;  // file offset of FBuffer[0]
 };
 

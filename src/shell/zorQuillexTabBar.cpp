@@ -66,7 +66,7 @@ void TzorQuillexTabBar::BuildReport(TzorMetaFileSegment& ASegment) {
 
 void TzorQuillexTabBar::SelectLastMouseSelect() {
   // A copy: selecting runs the selection check, which may touch the history.
-  const TzorStrings history = FMouseSelectHistory;
+  const std::vector<std::string> history = FMouseSelectHistory;
   for (const std::string& caption : history)
     for (int i = 0; i < FTabBar->TabCount(); ++i)
       if (FTabBar->TabCaption(i) == caption) {

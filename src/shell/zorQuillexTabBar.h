@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "meta/zorQuillexDataSource.h"
 #include "shell/ui/zorToolkit.h"
@@ -28,8 +29,8 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
   void SetDataSource(TzorQuillexDataSource* ADataSource);
 
   // Tab captions chosen with the mouse, most recent first, without duplicates.
-  const TzorStrings& MouseSelectHistory() const { return FMouseSelectHistory; }
-  void SetMouseSelectHistory(const TzorStrings& AHistory) { FMouseSelectHistory = AHistory; }
+  const std::vector<std::string>& MouseSelectHistory() const { return FMouseSelectHistory; }
+  void SetMouseSelectHistory(const std::vector<std::string>& AHistory) { FMouseSelectHistory = AHistory; }
   // Selects the first tab captioned like the most recent history entry that has such a tab; leaves
   // the selection alone when none has.
   void SelectLastMouseSelect();
@@ -46,7 +47,7 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
   ui::TzorToolkit& FToolkit;
   std::unique_ptr<ui::TzorTabBar> FTabBar;
   bool FMouseSelect = false;
-  TzorStrings FMouseSelectHistory;
+  std::vector<std::string> FMouseSelectHistory;
   std::unique_ptr<TzorQuillexDataSourceClient> FDataSourceClient;
 };
 

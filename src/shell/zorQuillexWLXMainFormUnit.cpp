@@ -6,18 +6,18 @@
 namespace zor {
 
 namespace {
-std::unique_ptr<TzorStrings> GMouseSelectHistory;
+std::unique_ptr<std::vector<std::string>> GMouseSelectHistory;
 }
 
 void CreateMouseSelectHistory() {
-  GMouseSelectHistory = std::make_unique<TzorStrings>();
+  GMouseSelectHistory = std::make_unique<std::vector<std::string>>();
 }
 
 void FreeMouseSelectHistory() {
   GMouseSelectHistory.reset();
 }
 
-TzorStrings* SharedMouseSelectHistory() {
+std::vector<std::string>* SharedMouseSelectHistory() {
   return GMouseSelectHistory.get();
 }
 
@@ -29,11 +29,13 @@ TzorVixViewerWin::TzorVixViewerWin(TzorWLXRoot& ARoot, ui::TzorWindowHandle APar
       FTabBar(std::make_unique<TzorQuillexTabBar>(Toolkit(), Handle())) {
   FTabBar->Tabs().LinkPageList(FPageList.get());
   FTabBar->SetDataSource(&FDataSource);
-  if (TzorStrings* history = SharedMouseSelectHistory()) FTabBar->SetMouseSelectHistory(*history);
+  if (std::vector<std::string>* history = SharedMouseSelectHistory())
+    FTabBar->SetMouseSelectHistory(*history);
 }
 
 TzorVixViewerWin::~TzorVixViewerWin() {
-  if (TzorStrings* history = SharedMouseSelectHistory()) *history = FTabBar->MouseSelectHistory();
+  if (std::vector<std::string>* history = SharedMouseSelectHistory())
+    *history = FTabBar->MouseSelectHistory();
 }
 
 int TzorVixViewerWin::LoadFromFile(const std::string& AFileName) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "meta/zorQuillexDataSource.h"
 #include "shell/zorQuillexTabBar.h"
@@ -17,7 +18,7 @@ namespace zor {
 void CreateMouseSelectHistory();
 void FreeMouseSelectHistory();
 // nullptr outside the library's loaded life.
-TzorStrings* SharedMouseSelectHistory();
+std::vector<std::string>* SharedMouseSelectHistory();
 
 class TzorVixViewerWin : public TzorWLXForm {
  public:

@@ -191,7 +191,7 @@ TEST_F(ViewerWin, UnbindingTheDataSourceRemovesTheTabsAndBindingBringsThemBack) 
 TEST_F(ViewerWin, TheFirstTabOfTheMostRecentlyChosenCaptionIsSelected) {
   struct Case {
     const char* Name;
-    TzorStrings History;
+    std::vector<std::string> History;
     int Selected;
   };
   const Case cases[] = {
