@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 
 // Only the user-interface thread writes report files, so the register takes no lock.
 std::vector<std::string> GTempFiles;
+// The counter after the last name made, per folder, prefix and extension: a new file continues
+// from there instead of testing every name from 0000 again (thousands of pictures in one file made
+// that quadratic). Exclusive creation still guards against a name taken since.
+std::map<std::string, uint32_t> GNextCounters;
 
 // ---- small stream helpers ----
 
@@ -100,8 +105,8 @@ std::string ReportUrl(const TzorHTMLImgRec& AImgRec, const std::string& AFolder,
   return FileUrl(AFolder + AName);
 }
 
-// Names are searched upwards from 0 and a page asks for only a few files, so this many existing
-// names means something is wrong with the folder; stop instead of walking it forever.
+// Names are searched upwards and a page asks for only a few files, so a counter this high means
+// something is wrong with the folder; stop instead of walking it forever.
 constexpr uint32_t kMaxReportFileCounter = 0x100000;
 
 // Whether the file under the name is ours decides whether it may be registered for deletion.
@@ -113,7 +118,11 @@ struct TzorWrittenFile {
 TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFolder,
                                    const std::string& APrefix, const std::string& AExtension) {
   TzorWrittenFile result;
-  for (uint32_t counter = 0; counter < kMaxReportFileCounter; ++counter) {
+  std::string key = AFolder;
+  key.append(1, '\0').append(APrefix).append(1, '\0').append(AExtension);
+  uint32_t& next = GNextCounters[key];
+  for (uint32_t counter = next; counter < kMaxReportFileCounter; ++counter) {
+    next = counter + 1;
     std::string name = ReportFileName(APrefix, counter, AExtension);
     // lstat-based: a planted link, even a dangling one, counts as taken.
     if (platform::FileExists(AFolder + name)) continue;
@@ -202,6 +211,8 @@ void RegisterTempFile(const std::string& AFullName) {
 void DeleteReportImages() {
   std::vector<std::string> files;
   files.swap(GTempFiles);
+  // The names are free again.
+  GNextCounters.clear();
   for (auto it = files.rbegin(); it != files.rend(); ++it) platform::RemoveFile(*it);
 }
 
