@@ -63,6 +63,14 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
 
 // ---- report pages ----
 
+// The most pages (tabs) one file makes the viewer and quillex build. Real files have a few dozen
+// segments; a crafted one can have a hundred thousand empty ones, each of which would cost a
+// window, a browser and a page. Segments beyond the limit are counted on one closing page.
+constexpr int MaxReportPages = 1000;
+// The caption of the closing tab and its page, which says how many segments were left out.
+inline constexpr const char* kLeftOutSegmentsCaption = "More segments";
+TzorStrings BuildLeftOutSegmentsReport(int64_t ALeftOut);
+
 // The image record of the viewer: pictures in the system's temporary folder, absolute URLs,
 // deleted when the last window closes.
 TzorHTMLImgRec ViewerImgRec();
