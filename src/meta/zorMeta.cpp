@@ -230,7 +230,7 @@ bool TzorMetaObject::DoFillHTMLValueExist() {
 namespace {
 
 std::string CellText(const std::string& AText) {
-  return AText.empty() ? "&nbsp;" : HtmlEscape(AText);
+  return AText.empty() ? "&nbsp;" : HtmlValueText(AText);
 }
 
 }  // namespace
