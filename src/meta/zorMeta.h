@@ -23,7 +23,7 @@ class TzorMetaFile;
 using TzorStrings = std::vector<std::string>;
 
 // What the report pages of one file may show of its values in all (hex dumps and value cells).
-inline constexpr int64_t kMaxReportValueBytes = int64_t{16} << 20;
+inline constexpr int64_t kMaxReportValueBytes = int64_t{8} << 20;
 
 // ---- class references ----
 //
