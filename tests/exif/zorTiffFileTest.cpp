@@ -298,29 +298,6 @@ TEST(ExifStripThumbnail, SubsamplingFactorsAreOnlyOneTwoOrFour) {
   }
 }
 
-TEST(StripBitmapBytes, CountsBitmapAndLumaPlaneOrRefuses) {
-  TzorStripPicture rgb;
-  rgb.Width = 3;
-  rgb.Height = 2;
-  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);  // rows of 9 bytes padded to 12
-  TzorStripPicture ycbcr = rgb;
-  ycbcr.YCbCr = true;
-  EXPECT_EQ(StripBitmapBytes(ycbcr), 54 + 2 * 12 + 6);
-  ycbcr.SubH = 3;
-  EXPECT_EQ(StripBitmapBytes(ycbcr), -1);
-  rgb.SubH = 3;  // factors only matter to YCbCr
-  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);
-  TzorStripPicture big;
-  big.Width = big.Height = 0xFFFF;
-  EXPECT_EQ(StripBitmapBytes(big), -1) << "more pixels than any decoder takes";
-  big.Width = -1;
-  big.Height = 1;
-  EXPECT_EQ(StripBitmapBytes(big), -1);
-  TzorMemoryStream source;
-  TzorMemoryStream bitmap;
-  EXPECT_THROW(WriteStripBitmap(source, big, bitmap), EzorError);
-}
-
 TEST(ExifStripThumbnail, ALargePictureFromASmallFileIsRefused) {
   // 4000 x 4000 pixels would take 48 MB of bitmap for a file of a few hundred bytes.
   StripPicture picture;

@@ -366,6 +366,29 @@ std::vector<uint8_t> BmpFileHeader(uint32_t AFileSize) {
   return ByteBuilder().Text("BM").U32LE(AFileSize).U32LE(0).U32LE(54).Data();
 }
 
+TEST(ReportImagesTest, StripBitmapBytesCountsBitmapAndLumaPlaneOrRefuses) {
+  TzorStripPicture rgb;
+  rgb.Width = 3;
+  rgb.Height = 2;
+  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);  // rows of 9 bytes padded to 12
+  TzorStripPicture ycbcr = rgb;
+  ycbcr.YCbCr = true;
+  EXPECT_EQ(StripBitmapBytes(ycbcr), 54 + 2 * 12 + 6);
+  ycbcr.SubH = 3;
+  EXPECT_EQ(StripBitmapBytes(ycbcr), -1);
+  rgb.SubH = 3;  // factors only matter to YCbCr
+  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);
+  TzorStripPicture big;
+  big.Width = big.Height = 0xFFFF;
+  EXPECT_EQ(StripBitmapBytes(big), -1) << "more pixels than any decoder takes";
+  big.Width = -1;
+  big.Height = 1;
+  EXPECT_EQ(StripBitmapBytes(big), -1);
+  TzorMemoryStream source;
+  TzorMemoryStream bitmap;
+  EXPECT_THROW(WriteStripBitmap(source, big, bitmap), EzorError);
+}
+
 TEST(ReportImagesTest, DibToBitmapFileTurnsTopDownRowsOver) {
   TzorMemoryStream source(Dib(-2, {1, 2, 3, 0, 4, 5, 6, 0}));
   TzorMemoryStream dest;
