@@ -26,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     // A damaged file keeps what was read; its pages are still rendered below.
   }
   const zor::TzorHTMLImgRec imgRec = zor::ViewerImgRec();
-  for (int i = 0; i < file->SegmentCount(); ++i) {
+  // Like the viewer, at most MaxReportPages pages per file.
+  int pages = 0;
+  for (int i = 0; i < file->SegmentCount() && pages < zor::MaxReportPages; ++i) {
     zor::TzorMetaFileSegment* segment = file->GetSegment(i);
+    if (segment->SegmentClass().IsInfoSegment()) ++pages;
     std::string page = zor::JoinReportLines(zor::BuildSegmentReport(*segment, imgRec));
     (void)page;
     for (int t = 0; t < segment->GetThumbnailCount(); ++t) segment->GetThumbnailGraphic(t);

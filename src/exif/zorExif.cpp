@@ -732,9 +732,33 @@ void TzorExif::LoadFromStream(TzorStream& AStream, int AStartOffset) {
   Clear();
   const int64_t position = AStream.Position();
   FLoadLimits.Reset(AStream.Size());
+  // The readers of one file take the bytes they copy from one pool of that file.
+  struct TzorShareScope {
+    TzorExifLoadLimits& Limits;
+    ~TzorShareScope() { Limits.ShareBytes(nullptr); }
+  } share{FLoadLimits};
+  FLoadLimits.ShareBytes(FileLoadBytes(AStream.Size()));
   ReadHeader(AStream);
   TzorExifOffsetArray offsets;
   ReadIFDChain(offsets, AStream, FIFDClass, position + AStartOffset);
+}
+
+int64_t* TzorExif::FileLoadBytes(int64_t AStreamSize) {
+  TzorMetaObject* root = this;
+  bool nested = false;
+  while (root->Owner()) {
+    root = root->Owner();
+    nested = nested || MetaCast<TzorExif>(root) != nullptr;
+  }
+  auto* file = MetaCast<TzorMetaFile>(root);
+  if (!file) return nullptr;
+  // Each block brings twice its own bytes, the allowance comes once per file, and a reader inside
+  // another reader's bytes (a maker note) brings nothing: so neither many small blocks nor many
+  // maker notes pointing at the same bytes multiply what may be copied.
+  int64_t& pool = file->LoadBytes();
+  if (pool < 0) pool = TzorExifLoadLimits::kByteAllowance;
+  if (!nested) pool += 2 * std::max<int64_t>(0, AStreamSize);
+  return &pool;
 }
 
 void TzorExif::ReadHeader(TzorStream& AStream) {

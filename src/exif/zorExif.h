@@ -473,6 +473,8 @@ class TzorExif : public TzorExifObject {
 
  private:
   int64_t& SecondPassBytes(int64_t AStreamSize);
+  // The pool of the file this reader belongs to, nullptr outside a file.
+  int64_t* FileLoadBytes(int64_t AStreamSize);
 };
 
 // ---- entry-class registries ----

@@ -145,66 +145,24 @@ bool TzorExifIFD::LoadStripThumbnail(TzorStream& AStream, int64_t AStart) {
   if (bits.ItemCount() != 3) return true;
   for (int i = 0; i < 3; ++i)
     if (bits.ItemInteger(i) != 8) return true;
-  const int64_t width = IntegerOf(0x0100), height = IntegerOf(0x0101), strip = IntegerOf(0x0111);
   const int64_t photometric = IntegerOf(0x0106);
   if (photometric != 2 && photometric != 6) return true;
-  int64_t subH = 2, subV = 2;
+  TzorStripPicture picture;
+  picture.Width = IntegerOf(0x0100);
+  picture.Height = IntegerOf(0x0101);
+  picture.YCbCr = photometric == 6;
+  picture.SubH = picture.SubV = 2;
   if (TzorExifEntry* subsampling = FindEntry(0x0212, false)) {
     const TzorExifData& data = subsampling->Data();
-    subH = data.ItemCount() > 0 ? data.ItemInteger(0) : 0;
-    subV = data.ItemCount() > 1 ? data.ItemInteger(1) : 0;
+    picture.SubH = data.ItemCount() > 0 ? data.ItemInteger(0) : 0;
+    picture.SubV = data.ItemCount() > 1 ? data.ItemInteger(1) : 0;
   }
-  // Dimensions and subsampling come from the file: a picture no decoder would take, or a
-  // subsampling of 0, gives no thumbnail.
-  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF ||
-      static_cast<uint64_t>(width * height) > kMaxPicturePixels)
-    return true;
-  const bool ycbcr = photometric == 6;
-  if (ycbcr && (subH < 1 || subV < 1)) return true;
-  const int64_t rowSize = BitmapRowSize(width, 24);
-  if (!MayCopy(static_cast<uint64_t>(rowSize * height + (ycbcr ? width * height : 0)))) return true;
-
-  AStream.SetPosition(AStart + strip);
-  TzorMemoryStream& thumbnail = ForceThumbnailStream();
-  thumbnail.Clear();
-  WriteBitmapFileHeader(thumbnail, static_cast<int32_t>(width), static_cast<int32_t>(height), true, 24);
-  uint8_t* pixels = thumbnail.Memory() + thumbnail.Position();
-  auto bitmapRow = [&](int64_t ARow) { return pixels + (height - 1 - ARow) * rowSize; };
-
-  if (!ycbcr) {
-    // Rows of R, G, B, top row first; a row cut short ends the picture, the rest stays black.
-    std::vector<uint8_t> row(static_cast<size_t>(width * 3));
-    for (int64_t y = 0; y < height; ++y) {
-      const size_t got = AStream.Read(row.data(), row.size());
-      uint8_t* out = bitmapRow(y);
-      for (size_t x = 0; x + 3 <= got; x += 3) {
-        out[x] = row[x + 2];
-        out[x + 1] = row[x + 1];
-        out[x + 2] = row[x];
-      }
-      if (got < row.size()) break;
-    }
-    return true;
-  }
-
-  // Data units of subV rows of subH luma samples, then Cb and Cr (unused: the picture is grey).
-  std::vector<uint8_t> luma(static_cast<size_t>(width * height));
-  std::vector<uint8_t> unit(static_cast<size_t>(subH * subV + 2));
-  const int64_t lumaCount = subH * subV;
-  bool complete = true;
-  for (int64_t r = 0; complete && r < height / subV; ++r) {
-    for (int64_t c = 0; complete && c < width / subH; ++c) {
-      const size_t got = AStream.Read(unit.data(), unit.size());
-      for (int64_t k = 0; k < std::min<int64_t>(static_cast<int64_t>(got), lumaCount); ++k)
-        luma[static_cast<size_t>((r * subV + k / subH) * width + c * subH + k % subH)] =
-            unit[static_cast<size_t>(k)];
-      complete = got == unit.size();
-    }
-  }
-  for (int64_t y = 0; y < height; ++y) {
-    uint8_t* out = bitmapRow(y);
-    for (int64_t x = 0; x < width; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = luma[y * width + x];
-  }
+  // Dimensions and subsampling come from the file: a picture no decoder would take gives no
+  // thumbnail.
+  const int64_t bytes = StripBitmapBytes(picture);
+  if (bytes < 0 || !MayCopy(static_cast<uint64_t>(bytes))) return true;
+  AStream.SetPosition(AStart + IntegerOf(0x0111));
+  WriteStripBitmap(AStream, picture, ForceThumbnailStream());
   return true;
 }
 

@@ -122,11 +122,9 @@ void TzorExifUserCommentEntry::FillHTMLValue(const std::string& AHtmlTab, TzorSt
                                              const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   std::string comment = GetValue();
   while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\0')) comment.pop_back();
-  std::string text = "(";
-  text += kCharacterCodeNames[CharacterCode()];
-  text += ") ";
-  text += comment;
-  AStrings.push_back(AHtmlTab + HtmlEscape(text));
+  // A comment can be megabytes of text: it is cut like every other value.
+  AStrings.push_back(AHtmlTab + HtmlEscape(std::string("(") + kCharacterCodeNames[CharacterCode()] + ") ") +
+                     HtmlValueText(comment));
 }
 
 void TzorExifUserCommentEntry::SetCharacterCode(TzorExifUserCommentCharacterCode ACode) {

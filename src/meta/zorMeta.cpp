@@ -234,7 +234,7 @@ void AppendCellText(std::string& AOut, std::string_view AText) {
   if (AText.empty())
     AOut.append("&nbsp;");
   else
-    AppendHtmlEscaped(AOut, AText);
+    AppendHtmlValueText(AOut, AText);
 }
 
 void AppendIndent(std::string& AOut, int ACount) {

@@ -21,6 +21,9 @@ class TzorMetaObject;
 class TzorMetaFileSegment;
 class TzorMetaFile;
 
+// What the report pages of one file may show of its values in all (hex dumps and value cells).
+inline constexpr int64_t kMaxReportValueBytes = int64_t{8} << 20;
+
 // ---- class references ----
 //
 // Registries store classes, not instances. Each node class has one static descriptor (its class
@@ -308,12 +311,21 @@ class TzorMetaFile : public TzorMetaObject {
   const TzorMetaFileOnNotify& OnNotify() const { return FOnNotify; }
   void SetOnNotify(const TzorMetaFileOnNotify& AHandler);
 
+  // Budgets one file shares among all its readers and pages, so that a file of many segments
+  // cannot multiply what one segment may cost. The bytes readers may still copy: -1 until the
+  // first reader sets it up (each reader knows only its own stream). The bytes of values the
+  // report pages may still show (see TzorReportBudgetScope).
+  int64_t& LoadBytes() { return FLoadBytes; }
+  int64_t& ReportBytes() { return FReportBytes; }
+
  protected:
   virtual void DoLoadFromStream(TzorStream& AStream) {}
 
  private:
   TzorMetaFileOnNotify FOnNotify;
   std::string FFileName;
+  int64_t FLoadBytes = -1;
+  int64_t FReportBytes = kMaxReportValueBytes;
 };
 
 template <class TNode, class TBase>

@@ -57,14 +57,46 @@ void HtmlEndHead(TzorStrings& AStrings);
 void HtmlBeginBody(TzorStrings& AStrings);
 void HtmlEndDocument(TzorStrings& AStrings);
 
-// A three-column table (offset, hex, text) of the bytes from the stream's position to its end.
+// A three-column table (offset, hex, text) of the bytes from the stream's position to its end; of
+// a value longer than kMaxHexDumpBytes only the first bytes, then a row with HexDumpLeftOutText.
+// The stream is left at its end.
 void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream);
+constexpr int64_t kMaxHexDumpBytes = int64_t{64} << 10;
+std::string HexDumpLeftOutText(int64_t ALeftOut);
+// A value's text for a cell, escaped: of a text longer than kMaxHexDumpBytes (or than the budget
+// left) only the start, cut between characters, and then how many bytes were left out.
+std::string HtmlValueText(std::string_view AText);
+void AppendHtmlValueText(std::string& AOut, std::string_view AText);
+
+// While one exists, hex dumps and value cells take what they show from ABudget (the pages of one
+// file share it); without one only the bound per value holds. Scopes nest.
+class TzorReportBudgetScope {
+ public:
+  explicit TzorReportBudgetScope(int64_t* ABudget);
+  ~TzorReportBudgetScope();
+  TzorReportBudgetScope(const TzorReportBudgetScope&) = delete;
+  TzorReportBudgetScope& operator=(const TzorReportBudgetScope&) = delete;
+
+ private:
+  int64_t* FSaved;
+};
+// How many of AWanted bytes of a value may be shown (at most kMaxHexDumpBytes), taken from the
+// budget in scope.
+int64_t TakeReportBytes(int64_t AWanted);
 // Writes the picture in the stream as a report file and a small table showing it with its size.
 // Width and height 0 take the size from the picture.
 void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream, bool ARewind,
                     int AWidth, int AHeight, std::string& ACachedFileName, const TzorHTMLImgRec& AImgRec);
 
 // ---- report pages ----
+
+// The most pages (tabs) one file makes the viewer and quillex build. Real files have a few dozen
+// segments; a crafted one can have a hundred thousand empty ones, each of which would cost a
+// window, a browser and a page. Segments beyond the limit are counted on one closing page.
+constexpr int MaxReportPages = 1000;
+// The caption of the closing tab and its page, which says how many segments were left out.
+inline constexpr const char* kLeftOutSegmentsCaption = "More segments";
+TzorStrings BuildLeftOutSegmentsReport(int64_t ALeftOut);
 
 // The image record of the viewer: pictures in the system's temporary folder, absolute URLs,
 // deleted when the last window closes.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace {
 
 // Only the user-interface thread writes report files, so the register takes no lock.
 std::vector<std::string> GTempFiles;
+// The counter after the last name made, per folder, prefix and extension: a new file continues
+// from there instead of testing every name from 0000 again (thousands of pictures in one file made
+// that quadratic). Exclusive creation still guards against a name taken since.
+std::map<std::string, uint32_t> GNextCounters;
 
 // ---- small stream helpers ----
 
@@ -101,8 +106,8 @@ std::string ReportUrl(const TzorHTMLImgRec& AImgRec, const std::string& AFolder,
   return FileUrl(AFolder + AName);
 }
 
-// Names are searched upwards from 0 and a page asks for only a few files, so this many existing
-// names means something is wrong with the folder; stop instead of walking it forever.
+// Names are searched upwards and a page asks for only a few files, so a counter this high means
+// something is wrong with the folder; stop instead of walking it forever.
 constexpr uint32_t kMaxReportFileCounter = 0x100000;
 
 // Whether the file under the name is ours decides whether it may be registered for deletion.
@@ -114,7 +119,11 @@ struct TzorWrittenFile {
 TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFolder,
                                    const std::string& APrefix, const std::string& AExtension) {
   TzorWrittenFile result;
-  for (uint32_t counter = 0; counter < kMaxReportFileCounter; ++counter) {
+  std::string key = AFolder;
+  key.append(1, '\0').append(APrefix).append(1, '\0').append(AExtension);
+  uint32_t& next = GNextCounters[key];
+  for (uint32_t counter = next; counter < kMaxReportFileCounter; ++counter) {
+    next = counter + 1;
     std::string name = ReportFileName(APrefix, counter, AExtension);
     // lstat-based: a planted link, even a dangling one, counts as taken.
     if (platform::FileExists(AFolder + name)) continue;
@@ -210,6 +219,8 @@ void RegisterTempFile(const std::string& AFullName) {
 void DeleteReportImages() {
   std::vector<std::string> files;
   files.swap(GTempFiles);
+  // The names are free again.
+  GNextCounters.clear();
   for (auto it = files.rbegin(); it != files.rend(); ++it) platform::RemoveFile(*it);
 }
 
@@ -327,6 +338,70 @@ int64_t WriteBitmapFileHeader(TzorStream& AStream, int32_t AWidth, int32_t AHeig
     AStream.SetPosition(afterHeaders);
   }
   return image;
+}
+
+int64_t StripBitmapBytes(const TzorStripPicture& APicture) {
+  const int64_t width = APicture.Width, height = APicture.Height;
+  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) return -1;
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPicturePixels) return -1;
+  auto factor = [](int64_t AValue) { return AValue == 1 || AValue == 2 || AValue == 4; };
+  if (APicture.YCbCr && (!factor(APicture.SubH) || !factor(APicture.SubV))) return -1;
+  // Both factors below 2^16 and their product below 2^26: no sum or product here nears 2^63, but
+  // the check stays so a change to the bounds above cannot bring back a wrapped size.
+  int64_t bytes = 0, luma = 0;
+  if (__builtin_mul_overflow(BitmapRowSize(width, 24), height, &bytes) ||
+      __builtin_add_overflow(bytes, int64_t{54}, &bytes))
+    return -1;
+  if (APicture.YCbCr &&
+      (__builtin_mul_overflow(width, height, &luma) || __builtin_add_overflow(bytes, luma, &bytes)))
+    return -1;
+  return bytes;
+}
+
+void WriteStripBitmap(TzorStream& ASource, const TzorStripPicture& APicture, TzorMemoryStream& ABitmap) {
+  if (StripBitmapBytes(APicture) < 0) throw EzorError("Invalid bitmap size");
+  const int64_t width = APicture.Width, height = APicture.Height;
+  const int64_t rowSize = BitmapRowSize(width, 24);
+  ABitmap.Clear();
+  WriteBitmapFileHeader(ABitmap, static_cast<int32_t>(width), static_cast<int32_t>(height), true, 24);
+  uint8_t* pixels = ABitmap.Memory() + ABitmap.Position();
+  auto bitmapRow = [&](int64_t ARow) { return pixels + (height - 1 - ARow) * rowSize; };
+
+  if (!APicture.YCbCr) {
+    // Top row first; a row cut short ends the picture.
+    std::vector<uint8_t> row(static_cast<size_t>(width * 3));
+    for (int64_t y = 0; y < height; ++y) {
+      const size_t got = ASource.Read(row.data(), row.size());
+      uint8_t* out = bitmapRow(y);
+      for (size_t x = 0; x + 3 <= got; x += 3) {
+        out[x] = row[x + 2];
+        out[x + 1] = row[x + 1];
+        out[x + 2] = row[x];
+      }
+      if (got < row.size()) return;
+    }
+    return;
+  }
+
+  const int64_t subH = APicture.SubH, subV = APicture.SubV;
+  const int64_t lumaCount = subH * subV;
+  std::vector<uint8_t> luma(static_cast<size_t>(width * height));
+  std::vector<uint8_t> unit(static_cast<size_t>(lumaCount + 2));
+  bool complete = true;
+  for (int64_t r = 0; complete && r < height / subV; ++r) {
+    for (int64_t c = 0; complete && c < width / subH; ++c) {
+      const size_t got = ASource.Read(unit.data(), unit.size());
+      for (int64_t k = 0; k < std::min<int64_t>(static_cast<int64_t>(got), lumaCount); ++k)
+        luma[static_cast<size_t>((r * subV + k / subH) * width + c * subH + k % subH)] =
+            unit[static_cast<size_t>(k)];
+      complete = got == unit.size();
+    }
+  }
+  for (int64_t y = 0; y < height; ++y) {
+    uint8_t* out = bitmapRow(y);
+    for (int64_t x = 0; x < width; ++x)
+      out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = luma[static_cast<size_t>(y * width + x)];
+  }
 }
 
 void DibToBitmapFile(TzorStream& ASource, TzorStream& ADestination) {

@@ -48,6 +48,23 @@ int64_t WriteBitmapFileHeader(TzorStream& AStream, int32_t AWidth, int32_t AHeig
                               int ABitCount);
 // Turns a packed device-independent bitmap (info header, palette, pixels) into a bitmap file.
 void DibToBitmapFile(TzorStream& ASource, TzorStream& ADestination);
+// An uncompressed strip picture of 8-bit samples: interleaved R, G, B rows, or YCbCr data units
+// of ASubH x ASubV luma samples followed by one Cb and one Cr (shown as grey: chroma is dropped).
+struct TzorStripPicture {
+  int64_t Width = 0;
+  int64_t Height = 0;
+  bool YCbCr = false;
+  int64_t SubH = 1;
+  int64_t SubV = 1;
+};
+// The bytes WriteStripBitmap needs (bitmap file and, for YCbCr, its luma plane); -1 for a picture
+// it refuses: no pixels, more than kMaxPicturePixels, or subsampling factors other than 1, 2 and 4
+// (the only ones the data can mean; anything else made a few header bytes ask for gigabytes).
+int64_t StripBitmapBytes(const TzorStripPicture& APicture);
+// Writes the picture whose samples start at the source's position as a 24-bit bitmap file
+// (replacing ABitmap's content). Samples the source lacks stay black. Raises EzorError for a
+// picture StripBitmapBytes refuses.
+void WriteStripBitmap(TzorStream& ASource, const TzorStripPicture& APicture, TzorMemoryStream& ABitmap);
 // Writes a 32-bit picture as PNG: RGBA when it blends, else RGB.
 void SaveBitmap32AsPng(const TzorPicture& APicture, TzorStream& AStream, int ACompressionLevel);
 

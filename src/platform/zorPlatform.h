@@ -68,7 +68,9 @@ class TzorReadFile {
   virtual size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) = 0;
   virtual uint64_t Size() const = 0;
 };
-// Raises EzorFileError with the system's reason when the file cannot be opened.
+// Raises EzorFileError with the system's reason when the file cannot be opened, and with
+// kNotARegularFile for a pipe, device or socket (never waiting for one to become ready).
 std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath);
+inline constexpr const char* kNotARegularFile = "not a regular file";
 
 }  // namespace zor::platform

@@ -36,23 +36,71 @@ void TzorQuillexTabBar::SegmentNotification(TzorMetaFile* AMetaFile, TzorMetaObj
   if (!segment) return;
   if (AEvent == moeCreate) {
     if (!segment->SegmentClass().IsInfoSegment()) return;
+    // Once segments are left out, later ones are too: the closing tab stays the last one.
+    if (FLeftOut > 0 || static_cast<int>(FTabbed.size()) >= MaxReportPages) {
+      CountLeftOut();
+      return;
+    }
     const int index = FTabBar->AddTab(segment->GetName(), segment);
+    FTabbed.insert(segment);
     if (ui::TzorPageList* pages = FTabBar->PageList()) {
       FToolkit.CreateBrowser(pages->Page(index));
       // A report that fails passes its exception on: the loading call reports the failure.
       BuildReport(*segment);
     }
   } else if (AEvent == moeDestroy) {
+    if (FTabbed.count(segment) == 0) {
+      if (segment->SegmentClass().IsInfoSegment()) UncountLeftOut();
+      return;
+    }
     const int index = FindTab(segment);
+    FTabbed.erase(segment);
     if (index >= 0) FTabBar->DeleteTab(index);
   }
 }
 
 int TzorQuillexTabBar::FindTab(const TzorMetaObject* ASegment) const {
   const void* reference = static_cast<const TzorMetaFileSegment*>(ASegment);
-  for (int i = 0; i < FTabBar->TabCount(); ++i)
+  if (!FTabbed.count(ASegment)) return -1;
+  const int count = FTabBar->TabCount();
+  const int last = LeftOutTab() >= 0 ? count - 2 : count - 1;
+  if (last >= 0 && FTabBar->TabReference(last) == reference) return last;
+  if (count > 0 && FTabBar->TabReference(0) == reference) return 0;
+  for (int i = 1; i < last; ++i)
     if (FTabBar->TabReference(i) == reference) return i;
   return -1;
+}
+
+int TzorQuillexTabBar::LeftOutTab() const {
+  const int last = FTabBar->TabCount() - 1;
+  return FLeftOut > 0 && last >= 0 && FTabBar->TabReference(last) == this ? last : -1;
+}
+
+void TzorQuillexTabBar::CountLeftOut() {
+  if (FLeftOut++ > 0) return;
+  FLeftOutShown = -1;
+  const int index = FTabBar->AddTab(kLeftOutSegmentsCaption, this);
+  if (ui::TzorPageList* pages = FTabBar->PageList()) {
+    FToolkit.CreateBrowser(pages->Page(index));
+    ShowLeftOut();
+  }
+}
+
+void TzorQuillexTabBar::UncountLeftOut() {
+  if (FLeftOut <= 0) return;
+  const int index = LeftOutTab();
+  if (--FLeftOut > 0) return;
+  if (index >= 0) FTabBar->DeleteTab(index);
+}
+
+void TzorQuillexTabBar::ShowLeftOut() {
+  const int index = LeftOutTab();
+  ui::TzorPageList* pages = FTabBar->PageList();
+  if (index < 0 || !pages || index >= pages->PageCount() || FLeftOutShown == FLeftOut) return;
+  ui::TzorBrowser* browser = FToolkit.FindBrowser(pages->Page(index));
+  if (!browser) return;
+  browser->LoadHtml(JoinReportLines(BuildLeftOutSegmentsReport(FLeftOut)));
+  FLeftOutShown = FLeftOut;
 }
 
 void TzorQuillexTabBar::BuildReport(TzorMetaFileSegment& ASegment) {
@@ -85,6 +133,8 @@ void TzorQuillexTabBar::TabBarMouseDown(const std::function<void()>& ADefault) {
 }
 
 bool TzorQuillexTabBar::TabSelecting(int AIndex) {
+  // The closing page shows the count as it is now, not as it was when its tab came.
+  if (AIndex == LeftOutTab()) ShowLeftOut();
   if (!FMouseSelect) return true;
   try {
     const std::string caption = FTabBar->TabCaption(AIndex);

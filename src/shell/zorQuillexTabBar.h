@@ -1,11 +1,13 @@
 // The viewer's tab bar: one tab, page and browser per information segment of the data source's
-// file, each page's report built once when its segment is announced. It also remembers which tab
+// file, each page's report built once when its segment is announced. At most MaxReportPages
+// segments get a tab; the rest are counted on one closing tab. It also remembers which tab
 // captions the user chose with the mouse, so the next file opens on the same kind of segment.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
+#include <unordered_set>
 
 #include "meta/zorQuillexDataSource.h"
 #include "shell/ui/zorToolkit.h"
@@ -38,8 +40,14 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
  private:
   void SegmentNotification(TzorMetaFile* AMetaFile, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent,
                            int32_t AParam);
+  // Segments come and go in file order or its reverse, so the ends are looked at first.
   int FindTab(const TzorMetaObject* ASegment) const;
   void BuildReport(TzorMetaFileSegment& ASegment);
+  // The closing tab's index, -1 when no segment was left out.
+  int LeftOutTab() const;
+  void CountLeftOut();
+  void UncountLeftOut();
+  void ShowLeftOut();
 
   void TabBarMouseDown(const std::function<void()>& ADefault) override;
   bool TabSelecting(int AIndex) override;
@@ -48,6 +56,13 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
   std::unique_ptr<ui::TzorTabBar> FTabBar;
   bool FMouseSelect = false;
   std::vector<std::string> FMouseSelectHistory;
+
+  // Segments that have a tab; what is not in here has none, found without a search.
+  std::unordered_set<const TzorMetaObject*> FTabbed;
+  // Information segments beyond MaxReportPages, and the count the closing page last showed (it is
+  // written when the tab is selected, so a flood of segments does not rebuild it for every one).
+  int64_t FLeftOut = 0;
+  int64_t FLeftOutShown = -1;
   std::unique_ptr<TzorQuillexDataSourceClient> FDataSourceClient;
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "exif/zorPrintIM.h"
+#include "meta/zorMetaHtml.h"
 #include "zorExifTestSupport.h"
 #include "zorTiffBuilder.h"
 
@@ -189,6 +190,20 @@ TEST(ExifUserComment, HeaderNamesTheCharacterCode) {
   EXPECT_EQ(entry->Data().ByteLength(), 10);
   EXPECT_EQ(entry->UserComment(), "\xE2\x82\xAC");
   EXPECT_THROW(entry->SetCharacterCode(usccUnknown), EzorExifException);
+}
+
+TEST(ExifUserComment, AGiantCommentShowsItsStartAndHowMuchWasLeftOut) {
+  // Tens of megabytes of comment became a page line of the same size, and more when escaped.
+  std::string comment = std::string("ASCII\0\0\0", 8) + std::string(kMaxHexDumpBytes * 4, '<');
+  auto exif = LoadOne([&](TiffBuilder& b, int ifd) {
+    b.Undefined(ifd, 0x9286, std::vector<uint8_t>(comment.begin(), comment.end()));
+  });
+  std::string line;
+  for (const auto& l : ReportLines(*exif))
+    if (l.find("(ASCII character code)") != std::string::npos) line = l;
+  EXPECT_THAT(line, ::testing::HasSubstr("&lt;&lt; [" + std::to_string(kMaxHexDumpBytes * 3) +
+                                         " more bytes not shown]"));
+  EXPECT_LT(line.size(), static_cast<size_t>(kMaxHexDumpBytes) * 5);
 }
 
 TEST(ExifFlashEntry, OnePartPerLine) {

@@ -167,6 +167,38 @@ TEST_F(JpegExifSegment, ManyBlocksShareOneSecondPassBudget) {
   EXPECT_LE(copied, TzorExifLoadLimits::ByteBudget(static_cast<int64_t>(builder.Size())));
 }
 
+TEST_F(JpegExifSegment, ManyBlocksShareOneFirstPassBudget) {
+  // Each block's strip picture claims a bitmap six times its bytes: within what one block was
+  // allowed on its own, so forty blocks built forty bitmaps; the file's one budget allows a few.
+  const int blocks = 40;
+  auto tiff = [] {
+    TiffBuilder b;
+    int ifd = b.Ifd();
+    int strip = b.Blob(std::vector<uint8_t>(32000, 0x40));
+    b.Short(ifd, 0x0100, {250}).Short(ifd, 0x0101, {250}).Short(ifd, 0x0102, {8, 8, 8});
+    b.Short(ifd, 0x0103, {1}).Short(ifd, 0x0106, {2}).BlobOffset(ifd, 0x0111, strip);
+    b.Short(ifd, 0x0115, {3}).Short(ifd, 0x0116, {250}).Long(ifd, 0x0117, {32000});
+    return b.Build();
+  }();
+  JpegBuilder builder;
+  for (int k = 0; k < blocks; ++k) builder.Segment(0xE1, ExifPayload(tiff));
+  builder.Frame().Scan();
+  auto file = Load(builder);
+  int64_t copied = 0;
+  int thumbnails = 0;
+  for (int i = 0; i < file->SegmentCount(); ++i) {
+    auto* segment = MetaCast<TzorJpegFileExifSegment>(file->GetSegment(i));
+    if (!segment || segment->Exif().IFDCount() == 0) continue;
+    TzorExifCustomIFD* ifd = segment->Exif().IFDs(0);
+    if (!ifd->HasThumbnail()) continue;
+    ++thumbnails;
+    copied += ifd->ThumbnailStream()->Size();
+  }
+  EXPECT_GE(thumbnails, 1) << "a block's picture is still built";
+  EXPECT_LT(thumbnails, blocks / 2);
+  EXPECT_LE(copied, TzorExifLoadLimits::ByteBudget(static_cast<int64_t>(builder.Size())));
+}
+
 TEST_F(JpegExifSegment, AThumbnailRunningPastTheSegmentIsCutThere) {
   TiffBuilder b;
   int ifd0 = b.Ifd();

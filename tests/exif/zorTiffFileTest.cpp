@@ -140,7 +140,8 @@ struct StripPicture {
   uint16_t Width = 0, Height = 0;
   uint16_t Photometric = 2;
   std::vector<uint16_t> Bits = {8, 8, 8};
-  std::vector<uint16_t> Subsampling;  // empty: no tag
+  std::vector<uint32_t> Subsampling;  // empty: no tag
+  bool SubsamplingLong = false;       // written as LONG instead of SHORT
   std::vector<uint8_t> Strip;
 };
 
@@ -154,7 +155,10 @@ TzorNodePtr<TzorExifEx> LoadStrips(const StripPicture& APicture) {
   b.Short(ifd, 0x0103, {1}).Short(ifd, 0x0106, {APicture.Photometric}).BlobOffset(ifd, 0x0111, strip);
   b.Short(ifd, 0x0115, {3}).Short(ifd, 0x0116, {APicture.Height});
   b.Long(ifd, 0x0117, {static_cast<uint32_t>(APicture.Strip.size())});
-  if (!APicture.Subsampling.empty()) b.Short(ifd, 0x0212, APicture.Subsampling);
+  if (APicture.SubsamplingLong)
+    b.Long(ifd, 0x0212, APicture.Subsampling);
+  else if (!APicture.Subsampling.empty())
+    b.Short(ifd, 0x0212, std::vector<uint16_t>(APicture.Subsampling.begin(), APicture.Subsampling.end()));
   return LoadReader<TzorExifEx>(b.Build());
 }
 
@@ -251,8 +255,47 @@ TEST(ExifStripThumbnail, PicturesThatCannotBeBuiltAreLeftOut) {
   })) << "a missing vertical subsampling reads as 0";
   EXPECT_FALSE(without(base, [](StripPicture& p) {
     p.Photometric = 6;
-    p.Subsampling = {200, 200};
+    p.Subsampling = {4, 4};
   })) << "units larger than the picture give a black one";
+}
+
+TEST(ExifStripThumbnail, SubsamplingFactorsAreOnlyOneTwoOrFour) {
+  // Any other factor means nothing to the data; a huge one made a few header bytes allocate and
+  // clear gigabytes for one data unit, and a product of two LONG factors overflowed.
+  struct Case {
+    std::vector<uint32_t> Factors;
+    bool Long;
+    bool Built;
+  };
+  const Case cases[] = {
+      {{1, 1}, false, true},
+      {{2, 1}, false, true},
+      {{4, 2}, false, true},
+      {{4, 4}, true, true},
+      {{3, 1}, false, false},
+      {{2, 8}, false, false},
+      {{200, 200}, false, false},
+      {{65535, 65535}, false, false},
+      {{65536, 2}, true, false},
+      {{0xFFFFFFFF, 0xFFFFFFFF}, true, false},
+      {{0x80000000, 0x80000000}, true, false},
+  };
+  for (const Case& c : cases) {
+    StripPicture picture;
+    picture.Width = 16;
+    picture.Height = 16;
+    picture.Photometric = 6;
+    picture.Subsampling = c.Factors;
+    picture.SubsamplingLong = c.Long;
+    picture.Strip = std::vector<uint8_t>(16 * 16 * 3, 0x55);
+    auto exif = LoadStrips(picture);
+    EXPECT_EQ(FirstIFD(*exif)->HasThumbnail(), c.Built) << c.Factors[0] << " x " << c.Factors[1];
+    if (c.Built) {
+      // The whole picture is there: every unit found its luma samples.
+      std::vector<uint8_t> bitmap = ThumbnailOf(FirstIFD(*exif));
+      EXPECT_EQ(Pixel(bitmap, 15, 15), (std::vector<uint8_t>{0x55, 0x55, 0x55})) << c.Factors[0];
+    }
+  }
 }
 
 TEST(ExifStripThumbnail, ALargePictureFromASmallFileIsRefused) {

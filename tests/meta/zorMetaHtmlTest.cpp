@@ -18,6 +18,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::IsEmpty;
 
 TEST(HtmlText, IntToPaddedStr) {
   struct Case {
@@ -154,15 +155,87 @@ TEST(HtmlHexDump, RunsOfFourOrMoreEqualLinesShrink) {
   EXPECT_THAT(Dump(tail).Offset, ElementsAre("<pre>0000", "----", "0040", "0050</pre>"));
 }
 
-TEST(HtmlHexDump, OffsetsCountFromThePositionAndGrowPastFourDigits) {
+TEST(HtmlHexDump, OffsetsCountFromThePosition) {
   auto seventeen = Dump(std::vector<uint8_t>(19, 0x3C), 2);
   EXPECT_THAT(seventeen.Offset, ElementsAre("<pre>0000", "0010</pre>"));
   EXPECT_EQ(seventeen.Hex[1], "3C</pre>");
   EXPECT_EQ(seventeen.Text[1], "&lt;</pre>");
-  std::vector<uint8_t> big(0x10010);
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i / 16);
-  EXPECT_EQ(Dump(big).Offset.back(), "10000</pre>");
   EXPECT_TRUE(Dump({1, 2, 3}, 3).Offset.empty()) << "a stream at its end writes nothing";
+}
+
+// The lines of a dump that say what was left out.
+std::vector<std::string> LeftOutLines(const TzorStrings& ALines) {
+  std::vector<std::string> found;
+  for (const auto& line : ALines)
+    if (line.find("not shown") != std::string::npos) found.push_back(line);
+  return found;
+}
+
+TEST(HtmlHexDump, AGiantValueShowsItsStartAndHowMuchWasLeftOut) {
+  // A dump took six times its value in memory: tens of megabytes became hundreds.
+  for (int64_t size : {kMaxHexDumpBytes - 1, kMaxHexDumpBytes, kMaxHexDumpBytes + 1, kMaxHexDumpBytes * 40}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i / 16);
+    TzorMemoryStream stream(bytes);
+    TzorStrings lines;
+    HtmlHexDump(lines, "", stream);
+    EXPECT_EQ(stream.Position(), size) << "the stream is left at its end";
+    const int64_t leftOut = std::max<int64_t>(0, size - kMaxHexDumpBytes);
+    if (leftOut == 0) {
+      EXPECT_THAT(LeftOutLines(lines), IsEmpty());
+    } else {
+      EXPECT_THAT(LeftOutLines(lines),
+                  ElementsAre("    <tr><td colspan=\"3\">" + std::to_string(leftOut) +
+                              (leftOut == 1 ? " more byte" : " more bytes") + " not shown</td></tr>"));
+    }
+    size_t total = 0;
+    for (const auto& line : lines) total += line.size();
+    EXPECT_LT(total, static_cast<size_t>(kMaxHexDumpBytes) * 8) << "bounded whatever the value's size";
+    EXPECT_EQ(Dump(bytes).Offset.back(),
+              size >= kMaxHexDumpBytes ? "FFF0</pre>" : IntToHex((size - 1) / 16 * 16, 4) + "</pre>");
+  }
+}
+
+TEST(ReportBudget, ThePagesOfOneFileShareWhatTheyShowOfValues) {
+  int64_t budget = kMaxHexDumpBytes + 100;
+  {
+    TzorReportBudgetScope scope(&budget);
+    EXPECT_EQ(TakeReportBytes(kMaxHexDumpBytes * 2), kMaxHexDumpBytes) << "one value: the bound per value";
+    TzorMemoryStream rest(std::vector<uint8_t>(300, 1));
+    TzorStrings lines;
+    HtmlHexDump(lines, "", rest);
+    EXPECT_THAT(LeftOutLines(lines),
+                ElementsAre("    <tr><td colspan=\"3\">200 more bytes not shown</td></tr>"));
+    EXPECT_EQ(budget, 0);
+    // Spent: dumps and long texts only say what they leave out; short texts are never cut.
+    TzorMemoryStream more(std::vector<uint8_t>(20, 2));
+    lines.clear();
+    HtmlHexDump(lines, "", more);
+    EXPECT_THAT(lines, ElementsAre("<p>20 more bytes not shown</p>"));
+    EXPECT_EQ(HtmlValueText(std::string(1000, 'a')), "[1000 more bytes not shown]");
+    EXPECT_EQ(HtmlValueText("Canon <EOS>"), "Canon &lt;EOS&gt;");
+    {
+      TzorReportBudgetScope none(nullptr);
+      EXPECT_EQ(TakeReportBytes(10), 10) << "scopes nest";
+    }
+    EXPECT_EQ(TakeReportBytes(10), 0);
+  }
+  EXPECT_EQ(TakeReportBytes(10), 10) << "outside every scope only the bound per value holds";
+}
+
+TEST(ReportBudget, ALongTextIsCutBetweenCharacters) {
+  // "é" is two bytes: a cut inside it would leave half a character on the page.
+  std::string text = "x";
+  for (int i = 0; i < kMaxHexDumpBytes; ++i) text += "\xC3\xA9";
+  const std::string shown = HtmlValueText(text);
+  const size_t kept = static_cast<size_t>(kMaxHexDumpBytes) - 1;  // the x and whole characters
+  EXPECT_EQ(shown,
+            text.substr(0, kept) + " [" + std::to_string(text.size() - kept) + " more bytes not shown]");
+  // The bound counts the text's own bytes, not its escaped form.
+  std::string escaped;
+  for (int i = 0; i < 300; ++i) escaped += "&lt;";
+  EXPECT_EQ(HtmlValueText(std::string(300, '<')), escaped);
 }
 
 TEST(HtmlThumbTable, WritesThePictureAndItsSize) {

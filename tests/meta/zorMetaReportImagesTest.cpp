@@ -61,6 +61,32 @@ TEST_F(ReportFilesTest, CounterIsUpperCaseHex) {
   EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile000A.jpg");
 }
 
+TEST_F(ReportFilesTest, ANewFileContinuesAfterTheLastNameMadeForItsFolderAndType) {
+  // Searching from 0000 for every picture made thousands of pictures quadratic: a name freed
+  // behind the last one made is not looked at again.
+  EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0000.jpg");
+  EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0001.jpg");
+  std::filesystem::remove(Folder.Path() + "zorMetaTempFile0000.jpg");
+  EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0002.jpg");
+
+  // Each folder and each type counts on its own.
+  EXPECT_EQ(Save(kBmpBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0000.bmp");
+  EXPECT_EQ(Save(kJpegBytes, Rec("img/")), "./img/zorMetaTempFile0000.jpg");
+  TzorMemoryStream sound(std::vector<uint8_t>{'R', 'I', 'F', 'F'});
+  EXPECT_EQ(SaveReportAudio(sound, Rec()), "file://" + Folder.Path() + "zorMetaTempAudioFile0000.wav");
+
+  // Exclusive creation still decides: a name taken since is passed over, its file untouched.
+  Folder.Write("zorMetaTempFile0003.jpg", {7});
+  EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0004.jpg");
+  EXPECT_EQ(ReadWholeFile(Folder.Path() + "zorMetaTempFile0003.jpg"), std::vector<uint8_t>{7});
+
+  // Once the register deleted its files the names are free again.
+  DeleteReportImages();
+  std::filesystem::remove_all(Folder.Path() + "img");
+  for (const std::string& name : Folder.Files()) std::filesystem::remove(Folder.Path() + name);
+  EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0000.jpg");
+}
+
 TEST_F(ReportFilesTest, WritesFromThePositionAndKeepsIt) {
   TzorMemoryStream stream(ByteBuilder().Text("xx").Bytes(kJpegBytes).Data());
   stream.SetPosition(2);
@@ -338,6 +364,29 @@ std::vector<uint8_t> Dib(int32_t AHeight, const std::vector<uint8_t>& APixels, u
 
 std::vector<uint8_t> BmpFileHeader(uint32_t AFileSize) {
   return ByteBuilder().Text("BM").U32LE(AFileSize).U32LE(0).U32LE(54).Data();
+}
+
+TEST(ReportImagesTest, StripBitmapBytesCountsBitmapAndLumaPlaneOrRefuses) {
+  TzorStripPicture rgb;
+  rgb.Width = 3;
+  rgb.Height = 2;
+  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);  // rows of 9 bytes padded to 12
+  TzorStripPicture ycbcr = rgb;
+  ycbcr.YCbCr = true;
+  EXPECT_EQ(StripBitmapBytes(ycbcr), 54 + 2 * 12 + 6);
+  ycbcr.SubH = 3;
+  EXPECT_EQ(StripBitmapBytes(ycbcr), -1);
+  rgb.SubH = 3;  // factors only matter to YCbCr
+  EXPECT_EQ(StripBitmapBytes(rgb), 54 + 2 * 12);
+  TzorStripPicture big;
+  big.Width = big.Height = 0xFFFF;
+  EXPECT_EQ(StripBitmapBytes(big), -1) << "more pixels than any decoder takes";
+  big.Width = -1;
+  big.Height = 1;
+  EXPECT_EQ(StripBitmapBytes(big), -1);
+  TzorMemoryStream source;
+  TzorMemoryStream bitmap;
+  EXPECT_THROW(WriteStripBitmap(source, big, bitmap), EzorError);
 }
 
 TEST(ReportImagesTest, DibToBitmapFileTurnsTopDownRowsOver) {

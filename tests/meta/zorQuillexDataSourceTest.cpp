@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "meta/zorMetaRegistry.h"
+#include "platform/zorPlatform.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
 #include "zorTestFormat.h"
@@ -90,6 +92,17 @@ TEST_F(DataSource, UnrecognisedUnreadableAndFailingFilesLeaveItEmpty) {
   EXPECT_EQ(source.MetaFileName(), "");
 
   EXPECT_THROW(source.SetMetaFileName(Folder.Path() + "missing.zqtf"), std::exception);
+  EXPECT_EQ(source.MetaFile(), nullptr);
+
+  // A named pipe is refused at once, not waited on.
+  const std::string pipe = Folder.Path() + "pipe.zqtf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    source.SetMetaFileName(pipe);
+    ADD_FAILURE() << "a pipe is not a file to show";
+  } catch (const platform::EzorFileError& e) {
+    EXPECT_STREQ(e.what(), "not a regular file");
+  }
   EXPECT_EQ(source.MetaFile(), nullptr);
 
   recorder.Heard.clear();

@@ -1,6 +1,7 @@
 #include "platform/zorPlatform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -100,6 +101,22 @@ TEST(Platform, ReadFilesReportSizeAndTheSystemsReason) {
     EXPECT_STREQ(e.what(), "No such file or directory");
   }
   EXPECT_THROW(OpenReadFile(scratch.Path()), EzorFileError) << "a folder is not a file";
+}
+
+TEST(Platform, PipesAndDevicesAreRefusedWithoutWaiting) {
+  // Opening a named pipe for reading used to wait for a writer, forever.
+  test::ScratchFolder scratch;
+  const std::string pipe = scratch.Path() + "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, std::string("/dev/null"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    try {
+      OpenReadFile(path);
+      FAIL() << "only regular files are read";
+    } catch (const EzorFileError& e) {
+      EXPECT_STREQ(e.what(), "not a regular file");
+    }
+  }
 }
 
 }  // namespace

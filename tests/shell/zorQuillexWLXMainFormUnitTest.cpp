@@ -186,6 +186,56 @@ TEST_F(ViewerWin, UnbindingTheDataSourceRemovesTheTabsAndBindingBringsThemBack) 
             JoinReportLines(BuildSegmentReport(*Segment(viewer, 1), ViewerImgRec())));
 }
 
+TEST_F(ViewerWin, SegmentsBeyondTheLimitAreCountedOnOneClosingTab) {
+  // A flood of segments must not cost a window, a browser and a page each.
+  std::vector<std::pair<char, std::string>> records;
+  for (int i = 0; i < MaxReportPages + 7; ++i) {
+    records.push_back({'I', std::to_string(i)});
+    if (i % 100 == 0) records.push_back({'H', ""});  // not information: neither tab nor count
+  }
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("flood.zqtf", records)), 0);
+  ui::TzorHeadlessTabBar& bar = Bar(viewer);
+  ASSERT_EQ(bar.TabCount(), MaxReportPages + 1);
+  ASSERT_EQ(viewer.PageList().PageCount(), MaxReportPages + 1);
+  EXPECT_EQ(bar.TabCaption(MaxReportPages - 1), "Info " + std::to_string(MaxReportPages - 1));
+  EXPECT_EQ(bar.TabCaption(MaxReportPages), kLeftOutSegmentsCaption);
+  EXPECT_EQ(bar.TabReference(MaxReportPages - 1), Segment(viewer, MaxReportPages - 1));
+
+  bar.SelectTabWithKeyboard(MaxReportPages);
+  ui::TzorHeadlessBrowser* closing = Browser(viewer, MaxReportPages);
+  ASSERT_NE(closing, nullptr);
+  EXPECT_EQ(closing->Html(), JoinReportLines(BuildLeftOutSegmentsReport(7)));
+  EXPECT_THAT(closing->Html(), ::testing::HasSubstr("7 more segments of this file are not shown"));
+  EXPECT_TRUE(Toolkit.IsVisible(viewer.PageList().Page(MaxReportPages)));
+  EXPECT_FALSE(Toolkit.IsVisible(viewer.PageList().Page(0)));
+
+  // The next file takes everything of this one away, the closing tab included.
+  ASSERT_EQ(viewer.LoadFromFile(File("small.zqtf", {{'I', "a"}, {'I', "b"}})), 0);
+  EXPECT_THAT(Captions(viewer), ElementsAre("Info a", "Info b"));
+  EXPECT_EQ(viewer.PageList().PageCount(), 2);
+  EXPECT_TRUE(Toolkit.IsVisible(viewer.PageList().Page(0)));
+
+  // Unbinding announces the segments first to last, the other order tabs are taken away in.
+  ASSERT_EQ(viewer.LoadFromFile(File("flood.zqtf", records)), 0);
+  ASSERT_EQ(bar.TabCount(), MaxReportPages + 1);
+  viewer.TabBar().SetDataSource(nullptr);
+  EXPECT_EQ(bar.TabCount(), 0);
+  EXPECT_EQ(viewer.PageList().PageCount(), 0);
+  viewer.TabBar().SetDataSource(&viewer.DataSource());
+  EXPECT_EQ(bar.TabCount(), MaxReportPages + 1);
+  EXPECT_EQ(bar.TabCaption(MaxReportPages), kLeftOutSegmentsCaption);
+}
+
+TEST_F(ViewerWin, OneSegmentBeyondTheLimitIsNamedAsOne) {
+  std::vector<std::pair<char, std::string>> records(static_cast<size_t>(MaxReportPages) + 1, {'I', "x"});
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("one-more.zqtf", records)), 0);
+  Bar(viewer).SelectTabWithKeyboard(MaxReportPages);
+  EXPECT_THAT(Browser(viewer, MaxReportPages)->Html(),
+              ::testing::HasSubstr("1 more segment of this file is not shown"));
+}
+
 // ---- the mouse-selection history ----
 
 TEST_F(ViewerWin, TheFirstTabOfTheMostRecentlyChosenCaptionIsSelected) {

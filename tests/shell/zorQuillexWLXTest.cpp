@@ -6,6 +6,7 @@
 #include "shell/zorQuillexWLX.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -386,6 +387,7 @@ TEST_F(HostPlugin, LoadingGivesNoWindowForWhatCannotBeShown) {
   TzorHostHandle dead = Host->zorHeadlessCreateHostWindow("TLister", nullptr, 1);
   Host->zorHeadlessDestroyWindow(dead);
   std::filesystem::create_directory(Files.Path() + "folder");
+  ASSERT_EQ(::mkfifo((Files.Path() + "pipe.zqtf").c_str(), 0600), 0);
   const std::string good = File("good.zqtf", {{'I', "a"}});
   struct Case {
     const char* Name;
@@ -400,6 +402,7 @@ TEST_F(HostPlugin, LoadingGivesNoWindowForWhatCannotBeShown) {
       {"an empty file name", Lister, "", ""},
       {"a missing file", Lister, "", Files.Path() + "missing.zqtf"},
       {"a folder", Lister, "", Files.Path() + "folder"},
+      {"a named pipe, which must not block the host", Lister, "", Files.Path() + "pipe.zqtf"},
       {"an unrecognised file", Lister, "", Files.Write("plain.txt", {'h', 'e', 'l', 'l', 'o'})},
       {"only hidden segments", Lister, "", File("hidden.zqtf", {{'H', ""}})},
       {"parsing raises", Lister, "", File("raises.zqtf", {{'T', test::TinyBitmap()}, {'E', ""}})},

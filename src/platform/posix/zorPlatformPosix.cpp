@@ -253,17 +253,21 @@ TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNew
 }
 
 std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
-  int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come, and a device
+  // may wait for its hardware; what is not a regular file is refused once opened.
+  int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw EzorFileError(std::strerror(errno));
   struct stat st;
-  int err = 0;
+  std::string error;
   if (::fstat(fd, &st) != 0)
-    err = errno;
+    error = std::strerror(errno);
   else if (S_ISDIR(st.st_mode))
-    err = EISDIR;
-  if (err != 0) {
+    error = std::strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    error = kNotARegularFile;
+  if (!error.empty()) {
     ::close(fd);
-    throw EzorFileError(std::strerror(err));
+    throw EzorFileError(error);
   }
   return std::make_unique<TzorPosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
 }

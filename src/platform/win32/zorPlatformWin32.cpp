@@ -214,6 +214,11 @@ std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw EzorFileError(SystemMessage(GetLastError()));
+  // Pipes, consoles and devices block or never end when read: only files on a disk are read.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    throw EzorFileError(kNotARegularFile);
+  }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(h, &size)) {
     DWORD error = GetLastError();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace zor::ui {
 
@@ -56,9 +57,13 @@ void TzorHeadlessPageList::DeletePage(int AIndex) {
 }
 
 void TzorHeadlessPageList::SetActivePage(int AIndex) {
+  // Only the page shown before and the one shown now change: a page per segment of a file with
+  // thousands of them must not make every selection or deletion walk them all.
+  if (FShownPage != kNoWindow)
+    if (auto* page = FToolkit.Find(FShownPage)) page->Visible = false;
   FActivePage = AIndex >= 0 && AIndex < PageCount() ? AIndex : -1;
-  for (int i = 0; i < PageCount(); ++i)
-    if (auto* page = FToolkit.Find(FPages[static_cast<size_t>(i)])) page->Visible = i == FActivePage;
+  FShownPage = FActivePage >= 0 ? FPages[static_cast<size_t>(FActivePage)] : kNoWindow;
+  if (auto* page = FToolkit.Find(FShownPage)) page->Visible = true;
 }
 
 // ---- TzorHeadlessTabBar ----
@@ -181,8 +186,10 @@ void TzorHeadlessToolkit::DestroyWindow(TzorWindowHandle AWindow) {
   const std::vector<TzorWindowHandle> children = window->Children;
   for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyWindow(*it);
   if (TzorWindow* parent = Find(window->Parent)) {
+    // Windows mostly go last-first (pages of a closing file), so the search starts at the back.
     auto& siblings = parent->Children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), AWindow), siblings.end());
+    auto it = std::find(siblings.rbegin(), siblings.rend(), AWindow);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
   }
   if (FFocused == AWindow) FFocused = kNoWindow;
   FWindows.erase(AWindow);

@@ -72,6 +72,7 @@ class TzorHeadlessPageList final : public TzorPageList {
   TzorWindowHandle FHandle;
   std::vector<TzorWindowHandle> FPages;
   int FActivePage = -1;
+  TzorWindowHandle FShownPage = kNoWindow;
 };
 
 class TzorHeadlessTabBar final : public TzorTabBar {

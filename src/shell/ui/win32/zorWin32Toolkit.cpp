@@ -105,25 +105,28 @@ class TzorWin32PageList final : public TzorPageList {
   void DeletePage(int AIndex) {
     HWND page = ToHwnd(Page(AIndex));
     FPages.erase(FPages.begin() + AIndex);
+    if (page == FShown) FShown = nullptr;
     ::DestroyWindow(page);
   }
+  // Only the page shown before and the one shown now change: a page per segment of a file with
+  // thousands of them must not make every selection or deletion walk them all.
   void ShowPage(int AIndex) {
-    for (int i = 0; i < PageCount(); ++i)
-      ::ShowWindow(FPages[static_cast<size_t>(i)], i == AIndex ? SW_SHOW : SW_HIDE);
+    HWND next = AIndex >= 0 && AIndex < PageCount() ? FPages[static_cast<size_t>(AIndex)] : nullptr;
+    if (FShown && FShown != next) ::ShowWindow(FShown, SW_HIDE);
+    if (next) ::ShowWindow(next, SW_SHOW);
+    FShown = next;
   }
   // Focus asked of the page list goes on to what the visible page shows.
   void FocusVisiblePage() {
-    for (HWND page : FPages)
-      if (IsWindowVisible(page)) {
-        HWND inner = GetWindow(page, GW_CHILD);
-        ::SetFocus(inner ? inner : page);
-        return;
-      }
+    if (!FShown || !IsWindowVisible(FShown)) return;
+    HWND inner = GetWindow(FShown, GW_CHILD);
+    ::SetFocus(inner ? inner : FShown);
   }
 
  private:
   HWND FHandle = nullptr;
   std::vector<HWND> FPages;
+  HWND FShown = nullptr;
 };
 
 // ---- tab bar ----
@@ -262,6 +265,17 @@ class TzorWin32TabBar final : public TzorTabBar {
 
 namespace {
 
+// Every tab added or deleted lays the form out again; a page list that did not change place must
+// not be resized, or it would move every page in it, once per tab of a file with thousands.
+void MoveIfMoved(HWND AWindow, const RECT& APlace) {
+  RECT now{};
+  if (GetWindowRect(AWindow, &now)) {
+    MapWindowPoints(HWND_DESKTOP, GetParent(AWindow), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &APlace)) return;
+  }
+  MoveWindow(AWindow, APlace.left, APlace.top, APlace.right - APlace.left, APlace.bottom - APlace.top, TRUE);
+}
+
 void LayoutForm(HWND AForm) {
   auto* data = DataOf(AForm);
   if (!data) return;
@@ -270,9 +284,9 @@ void LayoutForm(HWND AForm) {
   int top = 0;
   if (data->TabBar) {
     top = std::min<int>(data->TabBar->StripHeight(), rc.bottom);
-    MoveWindow(ToHwnd(data->TabBar->Handle()), 0, 0, rc.right, top, TRUE);
+    MoveIfMoved(ToHwnd(data->TabBar->Handle()), {0, 0, rc.right, top});
   }
-  if (data->PageList) MoveWindow(ToHwnd(data->PageList->Handle()), 0, top, rc.right, rc.bottom - top, TRUE);
+  if (data->PageList) MoveIfMoved(ToHwnd(data->PageList->Handle()), {0, top, rc.right, rc.bottom});
 }
 
 LRESULT CALLBACK FormProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
