@@ -143,6 +143,19 @@ std::string TzorPrintIMItem::GetValue() const {
   return IntToHex(FData, 8);
 }
 
+TzorPrintIM* TzorPrintIM::LoadFromValue(TzorMetaObject* AOwner, TzorMemoryStream& ARaw) {
+  TzorPrintIM* block = nullptr;
+  try {
+    ARaw.SetPosition(0);
+    if (!IsPrintIM(ARaw)) return nullptr;
+    block = New<TzorPrintIM>(AOwner);
+    block->LoadFromStream(ARaw);
+  } catch (const std::exception&) {
+    // The block keeps the items read.
+  }
+  return block;
+}
+
 // ---- TzorExifExifPrintIM ----
 
 const TzorExifEntryClass& TzorExifExifPrintIM::StaticClass() {
@@ -158,15 +171,7 @@ void TzorExifExifPrintIM::Clear() {
 void TzorExifExifPrintIM::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray,
                                          TzorStream& AStream, TzorExifValueCount ACount) {
   TzorExifEntryEx::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
-  try {
-    TzorMemoryStream& raw = Data().OriginalRawData();
-    raw.SetPosition(0);
-    if (!TzorPrintIM::IsPrintIM(raw)) return;
-    FPrintIM = New<TzorPrintIM>(this);
-    FPrintIM->LoadFromStream(raw);
-  } catch (const std::exception&) {
-    // The block keeps the items read; the entry keeps its value.
-  }
+  FPrintIM = TzorPrintIM::LoadFromValue(this, Data().OriginalRawData());
 }
 
 void TzorExifExifPrintIM::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,

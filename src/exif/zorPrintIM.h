@@ -20,6 +20,9 @@ class TzorPrintIM : public TzorMetaObject {
   void Clear() override;
   // Reads the block from the stream's position; a failure keeps the items read before it.
   void LoadFromStream(TzorStream& AStream);
+  // The block an entry's value holds, read as a child of AOwner; nullptr when the value is not
+  // PrintIM. A damaged block keeps the items read and never costs the entry its value.
+  static TzorPrintIM* LoadFromValue(TzorMetaObject* AOwner, TzorMemoryStream& ARaw);
   void SaveToStream(TzorStream& AStream);
   void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) override;

@@ -273,15 +273,7 @@ void TzorOlympPrintIMEntry::Clear() {
 void TzorOlympPrintIMEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray,
                                            TzorStream& AStream, TzorExifValueCount ACount) {
   TzorOlympUndefinedEntry::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
-  try {
-    TzorMemoryStream& raw = Data().OriginalRawData();
-    raw.SetPosition(0);
-    if (!TzorPrintIM::IsPrintIM(raw)) return;
-    FPrintIM = New<TzorPrintIM>(this);
-    FPrintIM->LoadFromStream(raw);
-  } catch (const std::exception&) {
-    // The block keeps the items read.
-  }
+  FPrintIM = TzorPrintIM::LoadFromValue(this, Data().OriginalRawData());
 }
 
 void TzorOlympPrintIMEntry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,

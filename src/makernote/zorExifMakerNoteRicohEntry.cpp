@@ -35,15 +35,7 @@ void TzorRicohPrintIMEntry::Clear() {
 void TzorRicohPrintIMEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray,
                                            TzorStream& AStream, TzorExifValueCount ACount) {
   TzorExifEntry::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
-  try {
-    TzorMemoryStream& raw = Data().OriginalRawData();
-    raw.SetPosition(0);
-    if (!TzorPrintIM::IsPrintIM(raw)) return;
-    FPrintIM = New<TzorPrintIM>(this);
-    FPrintIM->LoadFromStream(raw);
-  } catch (const std::exception&) {
-    // The block keeps the items read.
-  }
+  FPrintIM = TzorPrintIM::LoadFromValue(this, Data().OriginalRawData());
 }
 
 void TzorRicohPrintIMEntry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
