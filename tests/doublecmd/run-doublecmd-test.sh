@@ -30,7 +30,9 @@ photo="$root/../shared/corpus/public/ExifTool.jpg"
 [ -f "$photo" ] || photo="$root/samples/zorQuillex-sample.jpg"
 # A link, so no corpus file is copied anywhere.
 ln -s "$photo" "$out/files/$(basename "$photo")"
-detect=$("$quillex" --detect-string)
+# What the plug-in hands this host when it is added: the registry's string with its quoted space
+# written as a code (the file manager's parser splits at spaces and would refuse the whole string).
+detect=$("$quillex" --detect-string | sed 's/=" "/=32/g')
 
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g'; }
 cat > "$out/config/doublecmd.xml" <<EOF

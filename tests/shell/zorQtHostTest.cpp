@@ -210,7 +210,9 @@ TEST_F(QtHost, ShowsTheHostTheListEntryPointsOnly) {
     EXPECT_EQ(Plugin->Symbol(name), nullptr) << name;
 }
 
-TEST_F(QtHost, TheDetectStringIsTheOneQuillexPrints) {
+// Double Commander splits its detect string at spaces: the palette's form type "PAL " has its space
+// written as a code, so that the file manager reads the whole string and offers the plug-in.
+TEST_F(QtHost, TheDetectStringIsTheRegistrysWithItsSpaceWrittenAsACode) {
   zor::TzorListDefaultParamRec params{};
   params.Size = sizeof(params);
   params.PluginInterfaceVersionLow = 10;
@@ -219,10 +221,12 @@ TEST_F(QtHost, TheDetectStringIsTheOneQuillexPrints) {
   std::vector<char> buffer(kDetectStringBuffer, '#');
   Plugin->ListGetDetectString(buffer.data(), kDetectStringBuffer);
   ASSERT_EQ(buffer.back(), '\0');
-  std::string expected = RunQuillex("--detect-string");
-  while (!expected.empty() && expected.back() == '\n') expected.pop_back();
-  ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(std::string(buffer.data()), expected);
+  EXPECT_EQ(std::string(buffer.data()),
+            "([0]=255&[1]=216&[2]=255)|([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")|([0]=\"I\"&[1]=\"I\")|"
+            "([0]=\"M\"&[1]=\"M\")|([0]=208&[1]=207&[2]=17&[3]=224&[4]=161&[5]=177&[6]=26&[7]=225)|"
+            "([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\")|"
+            "([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\"&[8]=\"P\"&[9]=\"A\"&[10]=\"L\"&[11]=32)|"
+            "([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\"&[8]=\"A\"&[9]=\"C\"&[10]=\"O\"&[11]=\"N\")|MULTIMEDIA");
 }
 
 // ---- viewing files ----

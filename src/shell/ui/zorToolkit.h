@@ -117,6 +117,9 @@ class TzorToolkit {
  public:
   virtual ~TzorToolkit() = default;
 
+  // The detect string in the form the host's parser reads; most hosts take the registry's text.
+  virtual std::string HostDetectString(std::string AText) const { return AText; }
+
   // ---- windows ----
   // A window with exactly the styles child and maximized, inside AParent, which may belong to
   // another program (the host). Raises EzorToolkitError when AParent is no window.

@@ -680,4 +680,11 @@ std::unique_ptr<TzorToolkit> CreatePlatformToolkit() {
   return std::make_unique<TzorQtToolkit>();
 }
 
+std::string TzorQtToolkit::HostDetectString(std::string AText) const {
+  static constexpr std::string_view kQuotedSpace = "=\" \"";
+  for (size_t at = AText.find(kQuotedSpace); at != std::string::npos; at = AText.find(kQuotedSpace, at))
+    AText.replace(at, kQuotedSpace.size(), "=32");
+  return AText;
+}
+
 }  // namespace zor::ui

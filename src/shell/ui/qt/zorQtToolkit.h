@@ -46,6 +46,11 @@ class TzorQtToolkit final : public TzorToolkit {
   TzorQtToolkit();
   ~TzorQtToolkit() override;
 
+  // Double Commander's parser splits its detect string at spaces, so a quoted space (the palette
+  // form type "PAL ") would make it refuse the whole string and never offer the plug-in: the
+  // space is written as its code, which every host reads the same way.
+  std::string HostDetectString(std::string AText) const override;
+
   TzorWindowHandle CreateChildWindow(TzorWindowHandle AParent, TzorWindowListener& AListener) override;
   void DestroyWindow(TzorWindowHandle AWindow) override;
   void ShowWindow(TzorWindowHandle AWindow) override;
