@@ -12,6 +12,16 @@ namespace zor {
 
 namespace {
 
+// Whether a failed entry read more than part of its value: a picture, or a directory or reader that
+// got entries of its own. Such an entry stays on show; any other gives way to the next class.
+bool HoldsReadContent(const TzorMetaObject& AEntry) {
+  if (AEntry.HasThumbnail()) return true;
+  for (int i = 0; i < AEntry.ItemCount(); ++i)
+    if (const TzorMetaObject* child = AEntry.GetItem(i); child->ItemCount() > 0 || child->HasThumbnail())
+      return true;
+  return false;
+}
+
 // Leaves a sub-chain's nesting level again however the chain's reading ends.
 class TzorSubChainGuard {
  public:
@@ -535,15 +545,18 @@ void TzorExifCustomIFD::LoadEntry(const std::vector<TzorEntryCandidate>& ACandid
   // Newest class first: later, more specific classes win.
   for (auto it = ACandidates.rbegin(); it != ACandidates.rend(); ++it) {
     if (it->TagBound && it->Tag != tag) continue;
+    TzorExifEntry* entry = nullptr;
     try {
       AStream.SetPosition(valueField);
       if (!it->Class->IsValid(tag, type, count, AStart, AStream, swap)) continue;
-      TzorExifEntry* entry = CreateEntry(*it->Class, tag, type);
+      entry = CreateEntry(*it->Class, tag, type);
       AStream.SetPosition(valueField);
       entry->LoadFromStream(AStart, AOffsetArray, AStream, count);
       return;
     } catch (const std::exception&) {
-      // The half-loaded entry stays; the next class may still read the value.
+      // One row per directory entry: a half-read attempt must not stay beside the class that
+      // reads the entry next.
+      if (entry && !HoldsReadContent(*entry)) entry->Free();
     }
   }
   const TzorExifEntryClass* fallback = GetDefaultEntryClass();

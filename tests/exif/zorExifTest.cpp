@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "exif/zorExifEx.h"
+#include "exif/zorExifExTiffEntries.h"
 #include "zorByteBuilder.h"
 #include "zorExifTestSupport.h"
 #include "zorTiffBuilder.h"
@@ -267,13 +268,42 @@ TEST(ExifReader, AnEntryThatFailsCostsOnlyItself) {
   b.Short(ifd, 0x0112, {6});
   auto exif = LoadReader<TzorExifEx>(b.Build());
   auto* directory = exif->IFDs(0);
-  ASSERT_EQ(directory->EntryCount(), 5) << "Make twice: the half-loaded class and the default class";
-  EXPECT_STREQ(directory->Entries(0)->ClassName(), "TzorExifMakeEntry");
-  EXPECT_STREQ(directory->Entries(1)->ClassName(), "TzorExifEntryEx");
-  EXPECT_EQ(directory->Entries(1)->Tag(), 0x010F);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(directory->Entries(i)->Data().ItemCount(), 0) << i;
+  ASSERT_EQ(directory->EntryCount(), 4) << "one row per directory entry";
+  EXPECT_EQ(directory->Entries(0)->Tag(), 0x010F);
+  EXPECT_STREQ(directory->Entries(0)->ClassName(), "TzorExifEntryEx") << "the failed Make attempt gave way";
+  EXPECT_EQ(directory->IndexOfEntryClass(TzorExifMakeEntry::StaticClass()), -1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(directory->Entries(i)->Data().ItemCount(), 0) << i;
   EXPECT_EQ(EntryOf(directory, 0x1235)->Offset(), 16u) << "read as an offset, not as a value in place";
   EXPECT_EQ(EntryOf(directory, 0x0112)->GetValue(), "Rotate 90 CW") << "the entries after it are read";
+}
+
+TEST(ExifReader, AFailedPointerStaysOnlyWithTheDirectoriesItRead) {
+  {
+    TiffBuilder b;
+    int ifd = b.Ifd(), broken = b.Ifd();
+    b.Pointer(ifd, 0x8769, broken);
+    b.DeclaredCount(broken, 0x1000);  // too many tags: nothing read below the pointer
+    auto reader = LoadReader<TzorExifEx>(b.Build());
+    auto* directory = reader->IFDs(0);
+    ASSERT_EQ(directory->EntryCount(), 1) << "one row for the pointer";
+    EXPECT_EQ(MetaCast<TzorExifOffsetEntry>(directory->Entries(0)), nullptr) << "the plain value row";
+    EXPECT_EQ(directory->Entries(0)->Data().GetAsString(), std::to_string(b.IfdOffset(broken)));
+  }
+  {
+    TiffBuilder b;
+    int ifd = b.Ifd(), exif = b.Ifd(), broken = b.Ifd();
+    b.Pointer(ifd, 0x8769, exif);
+    b.Short(exif, 0xA002, {640});
+    b.Next(exif, broken);
+    b.DeclaredCount(broken, 0x1000);  // the chain fails at its second directory
+    auto reader = LoadReader<TzorExifEx>(b.Build());
+    auto* directory = reader->IFDs(0);
+    ASSERT_GE(directory->EntryCount(), 1);
+    auto* pointer = MetaCast<TzorExifOffsetEntry>(directory->Entries(0));
+    ASSERT_NE(pointer, nullptr) << "the pointer that read a directory stays";
+    ASSERT_GE(pointer->IFDCount(), 1);
+    EXPECT_EQ(EntryOf(pointer->IFDs(0), 0xA002)->Data().GetAsString(), "640");
+  }
 }
 
 TEST(ExifReader, ACutDirectoryKeepsItsEntries) {

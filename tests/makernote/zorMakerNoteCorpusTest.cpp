@@ -103,6 +103,26 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
   }
 }
 
+TEST_F(MakerNoteCorpus, APreviewThatCannotBeReadShowsOnce) {
+  // Casio's preview offset points outside the maker note, so neither class can read it.
+  auto file = Load(Root() / "Casio2.jpg");
+  ASSERT_NE(file, nullptr);
+  TzorExifMakerNoteEntryEx* note = NoteOf(*file);
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(note->Exif(), nullptr);
+  ASSERT_GT(note->Exif()->IFDCount(), 0);
+  TzorExifCustomIFD* directory = note->Exif()->IFDs(0);
+  int previews = 0;
+  for (int i = 0; i < directory->EntryCount(); ++i) previews += directory->Entries(i)->Tag() == 0x2000;
+  EXPECT_EQ(previews, 1);
+  const std::string report = test::JoinLines(test::ReportLines(*directory));
+  size_t rows = 0;
+  for (size_t at = report.find(";PreviewImage</td>"); at != std::string::npos;
+       at = report.find(";PreviewImage</td>", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, 1u) << report;
+}
+
 TEST_F(MakerNoteCorpus, BlockListsAndPicturesInsideMakerNotes) {
   // Rollei writes the KYOCERA block list; its first block is the camera's text.
   auto rollei = Load(Root() / "Unknown.jpg");

@@ -267,6 +267,22 @@ TEST(QVCMakerNote, ValuesOutsideTheMakerNoteCannotBeRead) {
   }
 }
 
+TEST(QVCMakerNote, APreviewThatCannotBeReadShowsOnce) {
+  MakerNoteBuilder b(true);
+  b.Text(std::string("QVC\0\0\0", 6));
+  b.U16(2).Entry(0x2000, 7, 64, kMN + 400).Entry(0x0002, 3, 2, (320u << 16) | 240u);  // beyond the note
+  b.U32(0);
+  b.Fill(8);
+  test::LoadedNote loaded = LoadNote(b.Data(), false);
+  TzorExifCustomIFD* directory = NoteIFD(loaded);
+  ASSERT_NE(directory, nullptr);
+  int previews = 0;
+  for (int i = 0; i < directory->EntryCount(); ++i) previews += directory->Entries(i)->Tag() == 0x2000;
+  EXPECT_EQ(previews, 1) << "the interpreted attempt gives way to the default class";
+  EXPECT_EQ(directory->FindEntry(0x2000, false)->GetName(), "PreviewImage");
+  EXPECT_EQ(ValueOf(directory, 0x0002), "320 240") << "the entry after it is read";
+}
+
 // ---- Ricoh ----
 
 TEST(RicohMakerNote, AFirstEntryOfNoKnownTypeMovesTheDirectoryTwoBytesOn) {
