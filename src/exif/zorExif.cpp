@@ -667,11 +667,13 @@ TzorExifIFDClass TzorExifOffsetEntryClass::GetIFDClass() const {
 bool TzorExifOffsetEntryClass::IsValid(TzorExifTag ATag, TzorExifType AType, TzorExifValueCount ACount,
                                        int64_t AStart, TzorStream& AStream, bool ASwapBytes) const {
   if (ATag != GetTag() || ACount != 1) return false;
-  if (AType == etyLong) return true;
+  // Type 13 says "offset of a directory" by itself, whichever tag carries it (cameras write their
+  // preview directories with it too).
+  if (AType == etyLong || AType == etyIFD) return true;
   // Other readers follow these pointers whatever 4-byte type they carry; refusing them would
   // silently lose the whole directory behind.
   const bool standardPointer = ATag == 0x8769 || ATag == 0x8825 || ATag == 0xA005;
-  return standardPointer && (AType == etySLong || AType == etyIFD);
+  return standardPointer && AType == etySLong;
 }
 
 const TzorExifOffsetEntryClass& TzorExifOffsetEntry::StaticClass() {

@@ -137,25 +137,29 @@ TEST(NikonMakerNote, FirstLayoutIsLittleEndianInABigEndianFile) {
   EXPECT_EQ(ValueOf(directory, 0x000F), "5");
 }
 
+// The preview pointer comes as LONG or, from some cameras, as type 13 (an IFD offset).
 TEST(NikonMakerNote, SecondLayoutIsATiffStructureWithAPreviewDirectory) {
-  MakerNoteBuilder b(true);
-  b.Text(std::string("Nikon\0\2\x10\0\0", 10));
-  b.Text("MM").U16(42).U32(8);
-  b.U16(2).Entry(0x0004, 2, 5, 38).Entry(0x0011, 4, 1, 44).U32(0);  // IFD0 at 8
-  b.Text(std::string("FINE\0\0", 6));
-  b.U16(3).Entry(0x0103, 3, 1, b.InlineShort(6)).Entry(0x0201, 4, 1, 86).Entry(0x0202, 4, 1, 10).U32(0);
-  b.Bytes(kJpeg);
-  b.Fill(8);
-  test::LoadedNote loaded = LoadNote(b.Data(), false);
-  TzorExifCustomIFD* directory = NoteIFD(loaded);
-  ASSERT_NE(directory, nullptr);
-  EXPECT_TRUE(loaded.Note->Exif()->SwapBytes());
-  EXPECT_EQ(ValueOf(directory, 0x0004), "FINE");
-  auto* pointer = MetaCast<TzorExifOffsetEntry>(directory->FindEntry(0x0011, false));
-  ASSERT_NE(pointer, nullptr);
-  ASSERT_EQ(pointer->IFDCount(), 1);
-  EXPECT_STREQ(pointer->IFDs(0)->ClassName(), "TzorExifIFD");
-  EXPECT_EQ(test::ThumbnailBytes(*pointer->IFDs(0)), Str(kJpeg));
+  for (const uint16_t pointerType : {uint16_t{4}, uint16_t{13}}) {
+    SCOPED_TRACE(pointerType);
+    MakerNoteBuilder b(true);
+    b.Text(std::string("Nikon\0\2\x10\0\0", 10));
+    b.Text("MM").U16(42).U32(8);
+    b.U16(2).Entry(0x0004, 2, 5, 38).Entry(0x0011, pointerType, 1, 44).U32(0);  // IFD0 at 8
+    b.Text(std::string("FINE\0\0", 6));
+    b.U16(3).Entry(0x0103, 3, 1, b.InlineShort(6)).Entry(0x0201, 4, 1, 86).Entry(0x0202, 4, 1, 10).U32(0);
+    b.Bytes(kJpeg);
+    b.Fill(8);
+    test::LoadedNote loaded = LoadNote(b.Data(), false);
+    TzorExifCustomIFD* directory = NoteIFD(loaded);
+    ASSERT_NE(directory, nullptr);
+    EXPECT_TRUE(loaded.Note->Exif()->SwapBytes());
+    EXPECT_EQ(ValueOf(directory, 0x0004), "FINE");
+    auto* pointer = MetaCast<TzorExifOffsetEntry>(directory->FindEntry(0x0011, false));
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_EQ(pointer->IFDCount(), 1);
+    EXPECT_STREQ(pointer->IFDs(0)->ClassName(), "TzorExifIFD");
+    EXPECT_EQ(test::ThumbnailBytes(*pointer->IFDs(0)), Str(kJpeg));
+  }
 }
 
 TEST(NikonMakerNote, AFailingSecondLayoutLeavesTheBaseClassToShowTheBytes) {
