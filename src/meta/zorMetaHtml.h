@@ -108,7 +108,4 @@ TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgR
 const std::string& JoinReportLines(const TzorStrings& ALines);
 std::string JoinReportLines(TzorStrings&& ALines);
 
-// Pages one file may make, far above any real file: a crafted file of countless segments stops here.
-constexpr int MaxReportPages = 1000;
-
 }  // namespace zor
