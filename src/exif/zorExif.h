@@ -492,7 +492,8 @@ class TzorExifEntryClassIndex {
  public:
   explicit TzorExifEntryClassIndex(const TzorExifEntryClassList& AList);
   std::span<const TzorExifEntryClass* const> For(TzorExifTag ATag) const;
-  // The index of AList as the list stands now.
+  // The index of AList as the list stands now. AList is one of the registries, which live as long
+  // as the program: indexes are kept by the list's address until a list changes.
   static const TzorExifEntryClassIndex& Of(const TzorExifEntryClassList& AList);
 
  private:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <typeinfo>
 
 #include "meta/zorMeta.h"
 #include "meta/zorMetaReportImages.h"
@@ -284,8 +285,10 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
   // the read fills whole (or raises), so it needs no zeroing first.
   std::unique_ptr<uint8_t[]> copy;
   std::span<const uint8_t> bytes;
-  if (auto* memory = dynamic_cast<TzorMemoryStream*>(&AStream)) {
-    bytes = {memory->Memory() + memory->Position(), shownBytes};
+  // Only a plain memory stream: a derived one may read otherwise.
+  if (typeid(AStream) == typeid(TzorMemoryStream)) {
+    auto& memory = static_cast<TzorMemoryStream&>(AStream);
+    bytes = {memory.Memory() + memory.Position(), shownBytes};
     AStream.Seek(static_cast<int64_t>(shownBytes), TzorSeekOrigin::soCurrent);
   } else {
     copy.reset(new uint8_t[shownBytes]);
