@@ -180,6 +180,9 @@ std::string CheckReportDestination(const std::string& AFolder) {
 void CreateFolderPath(const std::string& AFolder) {
   const std::string folder = WithoutTrailingSeparators(AFolder);
   if (folder.empty()) return;
+  // Usually there already, for every file of a batch: one look instead of a try per component.
+  struct stat existing;
+  if (::stat(folder.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return;
   size_t from = 0;
   for (;;) {
     size_t slash = folder.find('/', from);
