@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace zor {
@@ -93,11 +94,62 @@ int RemoveEntry(const char* APath, const struct stat*, int AType, struct FTW*) {
   return (AType == FTW_DP ? ::rmdir(APath) : ::unlink(APath)) == 0 ? 0 : -1;
 }
 
-// Every entry below the folder is quillex's own, freshly made in a folder nobody else can enter.
-int OpenUpEntry(const char* APath, const struct stat* AStat, int AType, struct FTW*) {
-  mode_t mode = AType == FTW_D || AType == FTW_DP ? (0777 & ~GOpenUpMask) : (0666 & ~GOpenUpMask);
-  if (AType == FTW_SL || AType == FTW_SLN) return 0;
-  return ::chmod(APath, mode) == 0 ? 0 : -1;
+// Gives the open folder ADir and everything below it the permissions of an ordinary folder or
+// file; links are left as they are. Every entry is quillex's own, freshly made in a folder nobody
+// else can enter. Files named in AWritten (top level only) were created with their final
+// permissions already and are passed over: a report of many pages would otherwise cost two more
+// system calls per page. Closes ADir; false with errno set on failure.
+bool OpenUpTree(int ADir, const std::unordered_set<std::string>* AWritten) {
+  const mode_t folderMode = 0777 & ~GOpenUpMask, fileMode = 0666 & ~GOpenUpMask;
+  if (::fchmod(ADir, folderMode) != 0) {
+    int error = errno;
+    ::close(ADir);
+    errno = error;
+    return false;
+  }
+  DIR* dir = ::fdopendir(ADir);
+  if (!dir) {
+    int error = errno;
+    ::close(ADir);
+    errno = error;
+    return false;
+  }
+  bool ok = true;
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (!entry) {
+      ok = errno == 0;
+      break;
+    }
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    unsigned char type = entry->d_type;
+    if (type == DT_REG && AWritten && AWritten->count(name) != 0) continue;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (::fstatat(ADir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ok = false;
+        break;
+      }
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type == DT_LNK) continue;
+    if (type == DT_DIR) {
+      int sub = ::openat(ADir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0 || !OpenUpTree(sub, nullptr)) {
+        ok = false;
+        break;
+      }
+    } else if (::fchmodat(ADir, name, fileMode, 0) != 0) {
+      ok = false;
+      break;
+    }
+  }
+  int error = errno;
+  ::closedir(dir);
+  errno = error;
+  return ok;
 }
 
 }  // namespace
@@ -128,6 +180,9 @@ std::string CheckReportDestination(const std::string& AFolder) {
 void CreateFolderPath(const std::string& AFolder) {
   const std::string folder = WithoutTrailingSeparators(AFolder);
   if (folder.empty()) return;
+  // Usually there already, for every file of a batch: one look instead of a try per component.
+  struct stat existing;
+  if (::stat(folder.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return;
   size_t from = 0;
   for (;;) {
     size_t slash = folder.find('/', from);
@@ -191,13 +246,14 @@ void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AT
   }
   // Some file systems report a full disk only when the file is closed.
   if (::close(fd) != 0) Fail("cannot write " + FFolder + "/" + AName, errno);
+  FWritten.insert(AName);
 }
 
 void TzorReportFolder::Commit() {
   const std::string work = WithoutTrailingSeparators(FWork);
   GOpenUpMask = CreationMask();
-  if (::nftw(work.c_str(), OpenUpEntry, 16, FTW_PHYS) != 0)
-    Fail("cannot set the permissions of " + FFolder, errno);
+  int top = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (top < 0 || !OpenUpTree(top, &FWritten)) Fail("cannot set the permissions of " + FFolder, errno);
 
   // Looked at again: the destination may have changed while the pages were written.
   std::string why = CheckReportDestination(FFolder);

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 namespace zor {
 
@@ -48,6 +49,8 @@ class TzorReportFolder {
   std::string FFolder;  // the destination
   std::string FWork;    // the private folder, with trailing separator
   bool FCommitted = false;
+  // Files WriteFile made: created with the permissions the mask allows, so Commit leaves them be.
+  std::unordered_set<std::string> FWritten;
 };
 
 // Removes a folder and everything below it without following links; false with errno set when

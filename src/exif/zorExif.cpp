@@ -60,6 +60,30 @@ std::unique_ptr<TzorExifEntryClassList>& GPSRegistry() {
 void Register(std::unique_ptr<TzorExifEntryClassList>& ARegistry, const TzorExifEntryClass* AClass) {
   if (!ARegistry) ARegistry = std::make_unique<TzorExifEntryClassList>();
   ARegistry->push_back(AClass);
+  ExifEntryClassListsChanged();
+}
+
+uint64_t& EntryClassListsVersion() {
+  static uint64_t version = 0;
+  return version;
+}
+
+// The indexes built so far, each with the list it was built from and how that list stood.
+struct TzorBuiltIndex {
+  const TzorExifEntryClassList* List;
+  const TzorExifEntryClass* const* Data;
+  size_t Size;
+  std::unique_ptr<TzorExifEntryClassIndex> Index;
+};
+
+struct TzorIndexCache {
+  uint64_t Version = 0;
+  std::vector<TzorBuiltIndex> Built;
+};
+
+TzorIndexCache& IndexCache() {
+  static TzorIndexCache cache;
+  return cache;
 }
 
 }  // namespace
@@ -505,19 +529,15 @@ void TzorExifCustomIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOff
   }
   if (count == 0) return;
   const int64_t first = AStream.Position();
-  std::vector<TzorEntryCandidate> candidates;
-  if (const TzorExifEntryClassList* classes = GetEntryClassList()) {
-    candidates.reserve(classes->size());
-    for (const TzorExifEntryClass* entryClass : *classes)
-      candidates.push_back({entryClass, entryClass->GetTag(), entryClass->IsTagBound()});
-  }
+  const TzorExifEntryClassList* classes = GetEntryClassList();
+  const TzorExifEntryClassIndex* index = classes ? &TzorExifEntryClassIndex::Of(*classes) : nullptr;
   TzorExifLoadLimits* limits = GetLoadLimits();
   for (int i = 0; i < count; ++i) {
     const int64_t entryPosition = first + 12 * int64_t{i};
     if (limits && !limits->TakeEntry()) break;
     try {
       AStream.SetPosition(entryPosition);
-      LoadEntry(candidates, AStart, AOffsetArray, AStream);
+      LoadEntry(index, AStart, AOffsetArray, AStream);
     } catch (const std::exception&) {
       // A value that cannot be read costs only its entry.
     }
@@ -533,7 +553,7 @@ TzorExifEntry* TzorExifCustomIFD::CreateEntry(const TzorExifEntryClass& AClass, 
   return entry;
 }
 
-void TzorExifCustomIFD::LoadEntry(const std::vector<TzorEntryCandidate>& ACandidates, int64_t AStart,
+void TzorExifCustomIFD::LoadEntry(const TzorExifEntryClassIndex* AIndex, int64_t AStart,
                                   TzorExifOffsetArray& AOffsetArray, TzorStream& AStream) {
   const bool swap = SwapBytes();
   uint8_t head[8];
@@ -543,13 +563,14 @@ void TzorExifCustomIFD::LoadEntry(const std::vector<TzorEntryCandidate>& ACandid
   const TzorExifValueCount count = swap ? GetU32BE(head + 4) : GetU32LE(head + 4);
   const int64_t valueField = AStream.Position();
   // Newest class first: later, more specific classes win.
-  for (auto it = ACandidates.rbegin(); it != ACandidates.rend(); ++it) {
-    if (it->TagBound && it->Tag != tag) continue;
+  const std::span<const TzorExifEntryClass* const> candidates =
+      AIndex ? AIndex->For(tag) : std::span<const TzorExifEntryClass* const>{};
+  for (const TzorExifEntryClass* candidate : candidates) {
     TzorExifEntry* entry = nullptr;
     try {
       AStream.SetPosition(valueField);
-      if (!it->Class->IsValid(tag, type, count, AStart, AStream, swap)) continue;
-      entry = CreateEntry(*it->Class, tag, type);
+      if (!candidate->IsValid(tag, type, count, AStart, AStream, swap)) continue;
+      entry = CreateEntry(*candidate, tag, type);
       AStream.SetPosition(valueField);
       entry->LoadFromStream(AStart, AOffsetArray, AStream, count);
       return;
@@ -855,6 +876,69 @@ const TzorExifEntryClassList* GetExifGPSEntryClassList() {
 void ClearExifEntryClassRegistries() {
   MainRegistry().reset();
   GPSRegistry().reset();
+  ExifEntryClassListsChanged();
+}
+
+void ExifEntryClassListsChanged() {
+  ++EntryClassListsVersion();
+}
+
+// ---- TzorExifEntryClassIndex ----
+
+TzorExifEntryClassIndex::TzorExifEntryClassIndex(const TzorExifEntryClassList& AList) {
+  // Each class's answers are asked once, as the directory did before the index existed.
+  struct TzorItem {
+    const TzorExifEntryClass* Class;
+    TzorExifTag Tag;
+    bool Bound;
+  };
+  std::vector<TzorItem> items;
+  items.reserve(AList.size());
+  for (const TzorExifEntryClass* entryClass : AList)
+    items.push_back({entryClass, entryClass->GetTag(), entryClass->IsTagBound()});
+  for (const TzorItem& item : items)
+    if (item.Bound) FTags.push_back(item.Tag);
+  std::sort(FTags.begin(), FTags.end());
+  FTags.erase(std::unique(FTags.begin(), FTags.end()), FTags.end());
+
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (!it->Bound) FClasses.push_back(it->Class);
+  FAnyTag = {0, static_cast<uint32_t>(FClasses.size())};
+  FRanges.reserve(FTags.size());
+  for (TzorExifTag tag : FTags) {
+    const auto first = static_cast<uint32_t>(FClasses.size());
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+      if (!it->Bound || it->Tag == tag) FClasses.push_back(it->Class);
+    FRanges.push_back({first, static_cast<uint32_t>(FClasses.size()) - first});
+  }
+}
+
+std::span<const TzorExifEntryClass* const> TzorExifEntryClassIndex::For(TzorExifTag ATag) const {
+  TzorRange range = FAnyTag;
+  const auto found = std::lower_bound(FTags.begin(), FTags.end(), ATag);
+  if (found != FTags.end() && *found == ATag) range = FRanges[static_cast<size_t>(found - FTags.begin())];
+  return {FClasses.data() + range.First, range.Count};
+}
+
+const TzorExifEntryClassIndex& TzorExifEntryClassIndex::Of(const TzorExifEntryClassList& AList) {
+  TzorIndexCache& cache = IndexCache();
+  if (cache.Version != EntryClassListsVersion()) {
+    cache.Built.clear();
+    cache.Version = EntryClassListsVersion();
+  }
+  for (TzorBuiltIndex& built : cache.Built) {
+    if (built.List != &AList) continue;
+    // A list changed without telling: build its index again rather than trust the old one.
+    if (built.Data != AList.data() || built.Size != AList.size()) {
+      built.Index = std::make_unique<TzorExifEntryClassIndex>(AList);
+      built.Data = AList.data();
+      built.Size = AList.size();
+    }
+    return *built.Index;
+  }
+  cache.Built.push_back(
+      {&AList, AList.data(), AList.size(), std::make_unique<TzorExifEntryClassIndex>(AList)});
+  return *cache.Built.back().Index;
 }
 
 }  // namespace zor

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +19,7 @@ namespace zor {
 class TzorExifCustomIFD;
 class TzorExifCustomIFDClass;
 class TzorExifEntryClass;
+class TzorExifEntryClassIndex;
 
 // A class reference to a directory class.
 using TzorExifIFDClass = const TzorExifCustomIFDClass*;
@@ -374,15 +376,9 @@ class TzorExifCustomIFD : public TzorExifObject {
   // Copies a JPEG thumbnail of ALength bytes (0: up to the end) from ABase + AOffset; keeps it
   // only when it starts FF D8 FF (a damaged first byte is repaired). The position is kept.
   void ReadJpegThumbnail(TzorStream& AStream, int64_t ABase, int64_t AOffset, int64_t ALength);
-  // A registered class as the entry search meets it, its class-level answers asked once.
-  struct TzorEntryCandidate {
-    const TzorExifEntryClass* Class;
-    TzorExifTag Tag;
-    bool TagBound;
-  };
-  // Reads one 12-byte entry with the newest candidate that accepts it.
-  void LoadEntry(const std::vector<TzorEntryCandidate>& ACandidates, int64_t AStart,
-                 TzorExifOffsetArray& AOffsetArray, TzorStream& AStream);
+  // Reads one 12-byte entry with the newest class of the list that accepts it.
+  void LoadEntry(const TzorExifEntryClassIndex* AIndex, int64_t AStart, TzorExifOffsetArray& AOffsetArray,
+                 TzorStream& AStream);
   TzorExifEntry* CreateEntry(const TzorExifEntryClass& AClass, TzorExifTag ATag, TzorExifType AType);
 };
 
@@ -485,6 +481,31 @@ void RegisterExifGPSEntryClass(const TzorExifEntryClass* AClass);
 const TzorExifEntryClassList* GetExifEntryClassList();
 const TzorExifEntryClassList* GetExifGPSEntryClassList();
 void ClearExifEntryClassRegistries();
+// Every change to any entry-class list (the two above, the vendor lists) calls this, so that the
+// per-tag index of a list is built again before the next directory is read with it.
+void ExifEntryClassListsChanged();
+
+// The classes of one list that may read an entry of a given tag, newest first: those bound to the
+// tag merged in list order with those that accept any tag. Built once per list and reused, since
+// a directory of a hundred entries would otherwise walk the whole list for each of them.
+class TzorExifEntryClassIndex {
+ public:
+  explicit TzorExifEntryClassIndex(const TzorExifEntryClassList& AList);
+  std::span<const TzorExifEntryClass* const> For(TzorExifTag ATag) const;
+  // The index of AList as the list stands now. AList is one of the registries, which live as long
+  // as the program: indexes are kept by the list's address until a list changes.
+  static const TzorExifEntryClassIndex& Of(const TzorExifEntryClassList& AList);
+
+ private:
+  struct TzorRange {
+    uint32_t First;
+    uint32_t Count;
+  };
+  std::vector<TzorExifTag> FTags;  // ascending, the tags some class is bound to
+  std::vector<TzorRange> FRanges;  // parallel to FTags
+  TzorRange FAnyTag{0, 0};         // the classes that accept any tag, for every other tag
+  std::vector<const TzorExifEntryClass*> FClasses;
+};
 
 // ---- template members ----
 

@@ -1,6 +1,7 @@
 #include "jpeg/zorJpegFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "meta/zorMetaHtml.h"
@@ -90,6 +91,45 @@ std::vector<const TzorJpegFileSegmentClass*>& SegmentRegistry() {
   return registry;
 }
 
+// For each marker, the registered classes that may take a segment of it, newest first: those
+// bound to the marker merged in registry order with those that take any marker. A file of many
+// segments would otherwise ask every class about every segment. Built again after the registry
+// changes.
+struct TzorMarkerIndex {
+  bool Valid = false;
+  std::vector<const TzorJpegFileSegmentClass*> Classes;
+  std::array<uint32_t, 257> First{};  // marker m's classes: Classes[First[m], First[m + 1])
+};
+
+TzorMarkerIndex& MarkerIndex() {
+  static TzorMarkerIndex index;
+  return index;
+}
+
+const TzorMarkerIndex& BuiltMarkerIndex() {
+  TzorMarkerIndex& index = MarkerIndex();
+  if (index.Valid) return index;
+  const auto& registry = SegmentRegistry();
+  struct TzorItem {
+    const TzorJpegFileSegmentClass* Class;
+    TzorJpegMarker2 Marker;
+    bool Bound;
+  };
+  std::vector<TzorItem> items;
+  items.reserve(registry.size());
+  for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+    items.push_back({*it, (*it)->GetMarker(), (*it)->IsMarkerBound()});
+  index.Classes.clear();
+  for (int marker = 0; marker < 256; ++marker) {
+    index.First[marker] = static_cast<uint32_t>(index.Classes.size());
+    for (const TzorItem& item : items)
+      if (!item.Bound || item.Marker == marker) index.Classes.push_back(item.Class);
+  }
+  index.First[256] = static_cast<uint32_t>(index.Classes.size());
+  index.Valid = true;
+  return index;
+}
+
 // Unsigned byte-by-byte comparison; a proper prefix is the smaller.
 int CompareSignatures(const std::string& A, const std::string& B) {
   const size_t n = std::min(A.size(), B.size());
@@ -115,6 +155,7 @@ void RegisterJpegFileSegmentClass(const TzorJpegFileSegmentClass* AClass) {
   // After every class that does not sort after it: the same place appending and a stable sort give.
   auto at = std::upper_bound(registry.begin(), registry.end(), AClass, SortsBefore);
   registry.insert(at, AClass);
+  MarkerIndex().Valid = false;
 }
 
 void GetJpegFileSegmentClassList(std::vector<const TzorJpegFileSegmentClass*>& AList) {
@@ -123,6 +164,7 @@ void GetJpegFileSegmentClassList(std::vector<const TzorJpegFileSegmentClass*>& A
 
 void ClearJpegFileSegmentClassRegistry() {
   SegmentRegistry().clear();
+  MarkerIndex().Valid = false;
 }
 
 const TzorJpegFileSegmentClass* FindJpegFileSegmentClass(TzorStream& AStream, bool ACheckMarker) {
@@ -130,14 +172,24 @@ const TzorJpegFileSegmentClass* FindJpegFileSegmentClass(TzorStream& AStream, bo
   if (registry.empty()) return nullptr;
   TzorPositionKeeper keeper(AStream);
   const int64_t start = AStream.Position();
-  for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
+  auto accepts = [&](const TzorJpegFileSegmentClass* AClass) {
     AStream.SetPosition(start);
     try {
-      if ((*it)->IsSegmentEx(AStream, ACheckMarker, 0)) return *it;
+      return AClass->IsSegmentEx(AStream, ACheckMarker, 0);
     } catch (const std::exception&) {
       // A test that cannot finish (the stream ends) is a "no".
+      return false;
     }
+  };
+  uint8_t head[2];
+  if (ACheckMarker && AStream.Read(head, 2) == 2) {
+    const TzorMarkerIndex& index = BuiltMarkerIndex();
+    for (uint32_t i = index.First[head[1]]; i < index.First[head[1] + 1]; ++i)
+      if (accepts(index.Classes[i])) return index.Classes[i];
+    return nullptr;
   }
+  for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+    if (accepts(*it)) return *it;
   return nullptr;
 }
 

@@ -35,6 +35,10 @@ class TzorJpegFileSegmentClass : public TzorMetaFileSegmentClass {
   // first marker segment of a logical segment and n for the n-th continuation. May leave the
   // stream anywhere and may raise (both handled by the callers).
   virtual bool IsSegmentEx(TzorStream& AStream, bool ACheckMarker, int AIndex) const;
+  // Whether IsSegmentEx with the marker checked, for the first marker segment, accepts only
+  // segments of the marker GetMarker. The walk then asks such a class only about segments of its
+  // marker; a class whose test takes other markers answers false.
+  virtual bool IsMarkerBound() const { return true; }
   virtual bool IsMultiSegment() const { return false; }
   virtual bool CanStoreThumbnail() const { return false; }
   // Moves the stream past one logical segment of this class without loading it.
@@ -169,6 +173,7 @@ class TzorJpegFileAnySegmentClass : public TzorJpegFileSegmentClass {
   using TzorJpegFileSegmentClass::TzorJpegFileSegmentClass;
   bool IsInfoSegment() const override { return false; }
   bool IsSegmentEx(TzorStream& AStream, bool ACheckMarker, int AIndex) const override;
+  bool IsMarkerBound() const override { return false; }
 };
 
 class TzorJpegFileAnySegment : public TzorJpegFileSegment {

@@ -343,6 +343,12 @@ void TzorExifMakerNoteJpegPreviewEntry2::LoadFromStream(int64_t AStart, TzorExif
 
 void TzorMakerNoteEntryRegistry::Register(const TzorExifEntryClass* AClass) {
   FClasses.push_back(AClass);
+  ExifEntryClassListsChanged();
+}
+
+void TzorMakerNoteEntryRegistry::Clear() {
+  FClasses.clear();
+  ExifEntryClassListsChanged();
 }
 
 }  // namespace zor

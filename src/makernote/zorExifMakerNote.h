@@ -210,7 +210,7 @@ class TzorExifMakerNoteJpegPreviewEntry2 : public TzorExifMakerNoteJpegPreviewEn
 class TzorMakerNoteEntryRegistry {
  public:
   void Register(const TzorExifEntryClass* AClass);
-  void Clear() { FClasses.clear(); }
+  void Clear();
   const TzorExifEntryClassList* List() const { return FClasses.empty() ? nullptr : &FClasses; }
 
  private:

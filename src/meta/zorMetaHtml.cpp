@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
+#include <typeinfo>
 
 #include "meta/zorMeta.h"
 #include "meta/zorMetaReportImages.h"
@@ -277,8 +280,21 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
   // A page shows the start of a giant value and says how much more there is: the dump of a value
   // of tens of megabytes took six times its size in memory and no reader scrolls through it.
   const int64_t leftOut = n - TakeReportBytes(n);
-  std::vector<uint8_t> bytes(static_cast<size_t>(n - leftOut));
-  AStream.ReadBuffer(bytes.data(), bytes.size());
+  const size_t shownBytes = static_cast<size_t>(n - leftOut);
+  // Bytes already in memory are dumped where they are; others are read once into a buffer that
+  // the read fills whole (or raises), so it needs no zeroing first.
+  std::unique_ptr<uint8_t[]> copy;
+  std::span<const uint8_t> bytes;
+  // Only a plain memory stream: a derived one may read otherwise.
+  if (typeid(AStream) == typeid(TzorMemoryStream)) {
+    auto& memory = static_cast<TzorMemoryStream&>(AStream);
+    bytes = {memory.Memory() + memory.Position(), shownBytes};
+    AStream.Seek(static_cast<int64_t>(shownBytes), TzorSeekOrigin::soCurrent);
+  } else {
+    copy.reset(new uint8_t[shownBytes]);
+    AStream.ReadBuffer(copy.get(), shownBytes);
+    bytes = {copy.get(), shownBytes};
+  }
   if (leftOut > 0) AStream.Seek(leftOut, TzorSeekOrigin::soCurrent);
   if (bytes.empty()) {
     AStrings.push_back(AHtmlTab + "<p>" + HtmlEscape(HexDumpLeftOutText(leftOut)) + "</p>");
@@ -474,6 +490,5 @@ TzorStrings BuildLeftOutSegmentsReport(int64_t ALeftOut) {
   HtmlEndDocument(lines);
   return lines;
 }
-
 
 }  // namespace zor

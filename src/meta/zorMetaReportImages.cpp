@@ -125,12 +125,18 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
   for (uint32_t counter = next; counter < kMaxReportFileCounter; ++counter) {
     next = counter + 1;
     std::string name = ReportFileName(APrefix, counter, AExtension);
-    // lstat-based: a planted link, even a dangling one, counts as taken.
-    if (platform::FileExists(AFolder + name)) continue;
-    platform::ForceDirectories(AFolder);
+    // The exclusive create is the look: a name that exists, even as a dangling link, is taken
+    // and never ours to write. Only when it fails otherwise are the name and the folder looked at,
+    // so a picture costs one call where its folder is already there.
+    const std::string path = AFolder + name;
     std::unique_ptr<platform::TzorNewFile> file;
-    auto created = platform::CreateNewFile(AFolder + name, file);
-    // Taken between the look and the create: someone else's file or link, never ours to write.
+    auto created = platform::CreateNewFile(path, file);
+    if (created == platform::TzorCreateResult::crFailed) {
+      // lstat-based: whatever holds the name (a folder, say) counts as taken.
+      if (platform::FileExists(path)) continue;
+      platform::ForceDirectories(AFolder);
+      created = platform::CreateNewFile(path, file);
+    }
     if (created == platform::TzorCreateResult::crExists) continue;
     result.Name = name;
     if (created == platform::TzorCreateResult::crFailed) return result;

@@ -53,6 +53,71 @@ TEST(ExifEntryRegistry, ClassesAreRegisteredInTheirOrder) {
   for (const TzorExifEntryClass* entryClass : *main) EXPECT_TRUE(tags.insert(entryClass->GetTag()).second);
 }
 
+// The classes a directory asks about an entry, newest first: those bound to its tag merged in
+// list order with those that take any tag.
+std::vector<const TzorExifEntryClass*> ClassesFor(const TzorExifEntryClassIndex& AIndex, TzorExifTag ATag) {
+  const auto classes = AIndex.For(ATag);
+  return {classes.begin(), classes.end()};
+}
+
+const TzorExifEntryClass* MainClassNamed(const char* AName) {
+  for (const TzorExifEntryClass* entryClass : *GetExifEntryClassList())
+    if (std::string(entryClass->ClassName()) == AName) return entryClass;
+  return nullptr;
+}
+
+TEST(ExifEntryClassIndex, HoldsTheClassesOfATagAndThoseOfAnyTagNewestFirst) {
+  test::RegisterExifEntryClassesOnce();
+  using Classes = std::vector<const TzorExifEntryClass*>;
+  const TzorExifEntryClass* xp = MainClassNamed("TzorExifXPEntry");
+  const TzorExifEntryClass* software = MainClassNamed("TzorExifProcessingSoftwareEntry");
+  const TzorExifEntryClass* exifOffset = MainClassNamed("TzorExifExifOffsetEntry");
+  ASSERT_TRUE(xp && software && exifOffset);
+  ASSERT_FALSE(xp->IsTagBound());
+  const TzorExifEntryClassList list = {software, xp, exifOffset, software};
+  const TzorExifEntryClassIndex index(list);
+  EXPECT_EQ(ClassesFor(index, software->GetTag()), (Classes{software, xp, software}));
+  EXPECT_EQ(ClassesFor(index, exifOffset->GetTag()), (Classes{exifOffset, xp}));
+  EXPECT_EQ(ClassesFor(index, 0x9C9C), (Classes{xp}));
+  EXPECT_EQ(ClassesFor(index, 0), (Classes{xp}));
+  EXPECT_TRUE(ClassesFor(TzorExifEntryClassIndex(TzorExifEntryClassList{}), 0x010F).empty());
+
+  // The registry's own index gives for every tag what a walk through the whole list would.
+  const TzorExifEntryClassList& main = *GetExifEntryClassList();
+  const TzorExifEntryClassIndex& mainIndex = TzorExifEntryClassIndex::Of(main);
+  std::set<TzorExifTag> tags = {0, 0x9C9C, 0x9C9F, 0xFFFF};
+  for (const TzorExifEntryClass* entryClass : main) tags.insert(entryClass->GetTag());
+  for (TzorExifTag tag : tags) {
+    Classes walked;
+    for (auto it = main.rbegin(); it != main.rend(); ++it)
+      if (!(*it)->IsTagBound() || (*it)->GetTag() == tag) walked.push_back(*it);
+    EXPECT_EQ(ClassesFor(mainIndex, tag), walked) << "tag " << tag;
+  }
+}
+
+TEST(ExifEntryClassIndex, IsBuiltAgainWhenItsListChanges) {
+  test::RegisterExifEntryClassesOnce();
+  const TzorExifEntryClass* software = MainClassNamed("TzorExifProcessingSoftwareEntry");
+  const TzorExifEntryClass* exifOffset = MainClassNamed("TzorExifExifOffsetEntry");
+  ASSERT_TRUE(software && exifOffset);
+  static TzorExifEntryClassList list;  // as long-lived as a registry
+  list = {software};
+  ExifEntryClassListsChanged();
+  EXPECT_TRUE(ClassesFor(TzorExifEntryClassIndex::Of(list), exifOffset->GetTag()).empty());
+  // Grown: seen by its size alone.
+  list.reserve(16);
+  list.push_back(exifOffset);
+  EXPECT_EQ(ClassesFor(TzorExifEntryClassIndex::Of(list), exifOffset->GetTag()),
+            std::vector<const TzorExifEntryClass*>{exifOffset});
+  // Changed in place, of the same size: the change is announced.
+  list[1] = software;
+  ExifEntryClassListsChanged();
+  EXPECT_TRUE(ClassesFor(TzorExifEntryClassIndex::Of(list), exifOffset->GetTag()).empty());
+  EXPECT_EQ(ClassesFor(TzorExifEntryClassIndex::Of(list), software->GetTag()).size(), 2u);
+  list.clear();
+  ExifEntryClassListsChanged();
+}
+
 TEST(ExifCodedEntries, ShowTheTextOfTheirCode) {
   struct Case {
     TzorExifTag Tag;

@@ -187,6 +187,38 @@ TEST_F(JpegFile, OfTwoClassesWithTheSameMarkerAndNoSignatureTheLaterRegisteredIs
   EXPECT_EQ(stream.Position(), 0);
 }
 
+TEST_F(JpegFile, AClassRegisteredAfterASearchIsAskedFromThenOn) {
+  auto stream = JpegBuilder(false).Segment(0xE8, {1, 2}).Stream();
+  RegisterJpegFileSegmentClass(&TzorTestSegment<5>::StaticClass());
+  EXPECT_EQ(FindJpegFileSegmentClass(stream, true), &TzorTestSegment<5>::StaticClass());
+  RegisterJpegFileSegmentClass(&TzorTestSegment<6>::StaticClass());
+  EXPECT_EQ(FindJpegFileSegmentClass(stream, true), &TzorTestSegment<6>::StaticClass());
+}
+
+TEST_F(JpegFile, TheClassOfAnyMarkerTakesWhatNoClassOfItsMarkerTakes) {
+  RegisterLaterSubsystems();
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    const TzorJpegFileSegmentClass* Expected;
+  } cases[] = {
+      // No class is bound to these markers.
+      {JpegBuilder(false).Segment(0xF0, {1, 2}).Data(), &TzorJpegFileAnySegment::StaticClass()},
+      {JpegBuilder(false).Segment(0x02, {1, 2}).Data(), &TzorJpegFileAnySegment::StaticClass()},
+      // A signature of another marker does not count.
+      {JpegBuilder(false).Segment(0xF1, std::string_view("Exif\0", 5), {1}).Data(),
+       &TzorJpegFileAnySegment::StaticClass()},
+      {JpegBuilder(false).Segment(0xE1, std::string_view("Exif\0", 5), {1}).Data(),
+       &TzorTestSegment<0>::StaticClass()},
+      // No marker where one must begin: no class takes it.
+      {{0x00, 0xE1, 0x00, 0x04, 0x00, 0x00}, nullptr},
+  };
+  for (const Case& c : cases) {
+    TzorMemoryStream stream(c.Bytes);
+    EXPECT_EQ(FindJpegFileSegmentClass(stream, true), c.Expected) << int(c.Bytes[1]);
+    EXPECT_EQ(stream.Position(), 0);
+  }
+}
+
 TEST_F(JpegFile, FindLeavesThePositionAndCountsARaisingTestAsNo) {
   auto stream = JpegBuilder(false).Raw({0, 0, 0xFF, 0xE1, 0}).Stream();
   stream.SetPosition(2);

@@ -1,6 +1,7 @@
 #include "meta/zorMetaReportImages.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -148,6 +149,30 @@ TEST_F(ReportFilesTest, PlantedLinkIsNeitherFollowedNorOverwritten) {
   EXPECT_EQ(Save(kJpegBytes, Rec()), "file://" + Folder.Path() + "zorMetaTempFile0002.jpg");
   EXPECT_FALSE(std::filesystem::exists(victim));
   EXPECT_EQ(ReadWholeFile(Folder.Path() + "target"), std::vector<uint8_t>{7});
+}
+
+TEST_F(ReportFilesTest, AnythingUnderAPictureNameCountsAsTaken) {
+  // A folder, a file that cannot be written and a dangling link: each name is passed over untouched.
+  ASSERT_EQ(::mkdir((Folder.Path() + "zorMetaTempFile0000.jpg").c_str(), 0700), 0);
+  Folder.Write("zorMetaTempFile0001.jpg", {7});
+  ASSERT_EQ(::chmod((Folder.Path() + "zorMetaTempFile0001.jpg").c_str(), 0400), 0);
+  ASSERT_EQ(
+      ::symlink((Folder.Path() + "nowhere/x").c_str(), (Folder.Path() + "zorMetaTempFile0002.jpg").c_str()),
+      0);
+  EXPECT_EQ(Save(kJpegBytes, Rec("", true)), "file://" + Folder.Path() + "zorMetaTempFile0003.jpg");
+  EXPECT_EQ(ReadWholeFile(Folder.Path() + "zorMetaTempFile0003.jpg"), kJpegBytes);
+  EXPECT_EQ(ReadWholeFile(Folder.Path() + "zorMetaTempFile0001.jpg"), std::vector<uint8_t>{7});
+  EXPECT_TRUE(std::filesystem::is_directory(Folder.Path() + "zorMetaTempFile0000.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "nowhere"));
+  // Only the file written is ours to delete.
+  EXPECT_EQ(RegisteredTempFileCount(), 1u);
+  ::chmod((Folder.Path() + "zorMetaTempFile0001.jpg").c_str(), 0600);
+}
+
+TEST_F(ReportFilesTest, AMissingPictureFolderIsCreatedWithItsParents) {
+  EXPECT_EQ(Save(kJpegBytes, Rec("x/y/z/")), "./x/y/z/zorMetaTempFile0000.jpg");
+  EXPECT_EQ(Save(kJpegBytes, Rec("x/y/z/")), "./x/y/z/zorMetaTempFile0001.jpg");
+  EXPECT_EQ(ReadWholeFile(Folder.Path() + "x/y/z/zorMetaTempFile0001.jpg"), kJpegBytes);
 }
 
 TEST_F(ReportFilesTest, DeleteReportImagesDeletesOnce) {
