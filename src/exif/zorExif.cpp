@@ -354,6 +354,11 @@ TzorErrorType TzorExifEntry::GetHTMLColumnType(TzorHTMLColumn AColumn) {
   }
 }
 
+TzorErrorType TzorExifEntry::GetHTMLTagCell(std::string& AText) {
+  AText = GetName();
+  return AText == DefaultName() ? etWarning : etNoError;
+}
+
 std::string TzorExifEntry::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
   switch (AColumn) {
     case colTag:

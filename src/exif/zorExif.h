@@ -209,6 +209,7 @@ class TzorExifEntry : public TzorExifObject {
   void GetHTMLColumns(TzorHTMLColumns& AColumns) override;
   TzorErrorType GetHTMLColumnType(TzorHTMLColumn AColumn) override;
   std::string GetHTMLColumnValue(TzorHTMLColumn AColumn) override;
+  TzorErrorType GetHTMLTagCell(std::string& AText) override;
   void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) override;
   std::string GetName() const override { return DefaultName(); }

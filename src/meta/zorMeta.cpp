@@ -219,6 +219,12 @@ std::string TzorMetaObject::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
   }
 }
 
+TzorErrorType TzorMetaObject::GetHTMLTagCell(std::string& AText) {
+  const TzorErrorType type = GetHTMLColumnType(colTag);
+  AText = GetHTMLColumnValue(colTag);
+  return type;
+}
+
 void TzorMetaObject::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   AStrings.Add(AHtmlTab).Add("&nbsp;").EndLine();
@@ -250,10 +256,18 @@ void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLC
   for (int c = colTag; c <= colOffset; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
     if (!AColumns.Contains(column)) continue;
-    AOut.append(kTdOpen[GetHTMLColumnType(column)]);
+    std::string text;
+    TzorErrorType type;
+    if (column == colTag) {
+      type = GetHTMLTagCell(text);
+    } else {
+      type = GetHTMLColumnType(column);
+      text = GetHTMLColumnValue(column);
+    }
+    AOut.append(kTdOpen[type]);
     if (first) AppendIndent(AOut, ALevel);
     first = false;
-    AppendCellText(AOut, GetHTMLColumnValue(column));
+    AppendCellText(AOut, text);
     AOut.append("</td>");
   }
 }

@@ -182,6 +182,9 @@ class TzorMetaObject {
                         TzorHTMLColumns AColumns);
   virtual TzorErrorType GetHTMLColumnType(TzorHTMLColumn AColumn) { return etNoError; }
   virtual std::string GetHTMLColumnValue(TzorHTMLColumn AColumn);
+  // The Tag cell's kind and text at once, so that a row whose name is costly to build (a table
+  // look-up) builds it once rather than once to judge it and again to show it.
+  virtual TzorErrorType GetHTMLTagCell(std::string& AText);
   virtual void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                              const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
   // The class whose FillHTMLValue counts as "no rich value"; a class may make its own the reference.
