@@ -533,6 +533,8 @@ void TzorExifCustomIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOff
     if (gap[0] != 0 || gap[1] != 0) AStream.Seek(-2, TzorSeekOrigin::soCurrent);
   }
   if (count == 0) return;
+  // At most 255 rows, each one a child: one allocation for the directory rather than one per doubling.
+  ReserveItems(count);
   const int64_t first = AStream.Position();
   const TzorExifEntryClassList* classes = GetEntryClassList();
   const TzorExifEntryClassIndex* index = classes ? &TzorExifEntryClassIndex::Of(*classes) : nullptr;

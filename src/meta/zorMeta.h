@@ -212,6 +212,9 @@ class TzorMetaObject {
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
 
+  // Room for ACount more children, for a reader that knows (and has bounded) how many come.
+  void ReserveItems(size_t ACount) { FItems.reserve(FItems.size() + ACount); }
+
   // Nothing of the system clears the mark; a subclass may, to watch what sets it again.
   bool FChanged = false;
 
