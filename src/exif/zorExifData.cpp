@@ -132,8 +132,7 @@ void TzorExifData::Read(TzorStream& AStream, TzorExifValueCount ACount, bool ASw
     throw EzorStreamError("Stream read error");
   FOriginalData.SetSize(static_cast<int64_t>(length));
   AStream.ReadBuffer(FOriginalData.Memory(), length);
-  FData.SetSize(static_cast<int64_t>(length));
-  std::memcpy(FData.Memory(), FOriginalData.Memory(), length);
+  FData.Assign(FOriginalData.Memory(), length);
   if (ASwapBytes && ItemSize() > 1)
     for (int64_t i = 0, n = ItemCount(); i < n; ++i) SwapItem(ItemPtr(i));
 }
@@ -181,8 +180,7 @@ void TzorExifData::Grow(int AIndex) {
 
 void TzorExifData::SetRawData(const void* ABytes, size_t ACount) {
   Clear();
-  FData.SetSize(static_cast<int64_t>(ACount));
-  if (ACount) std::memcpy(FData.Memory(), ABytes, ACount);
+  FData.Assign(ABytes, ACount);
 }
 
 bool TzorExifData::TryAsInteger(int64_t& AValue) const {

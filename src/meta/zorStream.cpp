@@ -76,6 +76,13 @@ void TzorMemoryStream::Clear() {
   FPosition = 0;
 }
 
+void TzorMemoryStream::Assign(const void* ABytes, size_t ACount) {
+  if (ACount != FData.size()) FChanged = true;
+  const auto* bytes = static_cast<const uint8_t*>(ABytes);
+  FData.assign(bytes, bytes + ACount);
+  if (FPosition > Size()) FPosition = Size();
+}
+
 void TzorMemoryStream::LoadFromStream(TzorStream& AStream) {
   AStream.SetPosition(0);
   int64_t n = AStream.Size();

@@ -72,6 +72,9 @@ class TzorMemoryStream : public TzorStream {
   uint8_t* Memory() { return FData.data(); }
   const std::vector<uint8_t>& Data() const { return FData; }
   void Clear();
+  // Replaces the bytes by a copy of ACount bytes from elsewhere (not from this stream), without
+  // zeroing the room first; the position stays within the new size.
+  void Assign(const void* ABytes, size_t ACount);
   // Reads the whole of AStream from its start.
   void LoadFromStream(TzorStream& AStream);
 

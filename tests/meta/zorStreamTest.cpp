@@ -33,6 +33,29 @@ TEST(TzorMemoryStream, SetSizeMarksChangedOnlyWhenTheSizeMoves) {
   EXPECT_EQ(stream.Position(), 1);  // the position follows a shrinking end
 }
 
+TEST(TzorMemoryStream, AssignReplacesTheBytesAndKeepsThePositionInside) {
+  const uint8_t longer[] = {7, 8, 9, 10, 11};
+  const uint8_t shorter[] = {4, 5};
+  TzorMemoryStream stream(std::vector<uint8_t>{1, 2, 3});
+  stream.SetPosition(2);
+  stream.Assign(longer, 3);  // same size: the bytes change, the mark does not
+  EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_FALSE(stream.Changed());
+  EXPECT_EQ(stream.Position(), 2);
+  stream.Assign(longer, sizeof(longer));
+  EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{7, 8, 9, 10, 11}));
+  EXPECT_TRUE(stream.Changed());
+  EXPECT_EQ(stream.Position(), 2);
+  stream.SetPosition(5);
+  stream.Assign(shorter, sizeof(shorter));
+  EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{4, 5}));
+  EXPECT_EQ(stream.Position(), 2);  // the position follows a shrinking end
+  uint8_t byte = 0;
+  EXPECT_EQ(stream.Read(&byte, 1), 0u);
+  stream.Assign(nullptr, 0);
+  EXPECT_EQ(stream.Size(), 0);
+}
+
 TEST(TzorMemoryStream, ReadBufferPastTheEndRaisesAndShortReadGivesWhatIsThere) {
   TzorMemoryStream stream(std::vector<uint8_t>{10, 20, 30});
   stream.SetPosition(1);
