@@ -10,7 +10,7 @@ namespace {
 using test::BuildDib;
 using test::BuildIconFile;
 using test::BuildPng;
-using test::DibSpec;
+using test::DibPicture;
 
 constexpr uint32_t kRed = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF, kWhite = 0x00FFFFFF;
 
@@ -43,23 +43,23 @@ class IconDepths : public ::testing::TestWithParam<DepthCase> {};
 TEST_P(IconDepths, PixelsReadBackAsStoredWithTheirMask) {
   const DepthCase c = GetParam();
   const int w = 5, h = 3;  // odd sizes: rows carry padding
-  DibSpec spec{w, h, c.BitCount};
+  DibPicture dib{w, h, c.BitCount};
   const bool palette = c.BitCount <= 8;
-  if (palette) spec.Palette = {kBlue, kRed, kGreen, kWhite};
+  if (palette) dib.Palette = {kBlue, kRed, kGreen, kWhite};
   auto stored = [&](uint32_t AColor, int AIndex) -> uint32_t {
     if (palette) return static_cast<uint32_t>(c.BitCount == 1 ? AIndex % 2 : AIndex);
     if (c.BitCount == 16)
       return ((AColor >> 19) & 31) << 10 | ((AColor >> 11) & 31) << 5 | ((AColor >> 3) & 31);
     return AColor | (c.BitCount == 32 ? 0xFF000000u : 0);
   };
-  spec.Pixel = [&](int x, int y) {
+  dib.Pixel = [&](int x, int y) {
     if (x == 0) return stored(kRed, 1);
     if (y == 0) return stored(kGreen, 2);
     return stored(kBlue, 0);
   };
-  spec.Masked = [&](int x, int y) { return c.Mask && x == w - 1 && y == h - 1; };
+  dib.Masked = [&](int x, int y) { return c.Mask && x == w - 1 && y == h - 1; };
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   EXPECT_EQ(icon.Width(), w);
   EXPECT_EQ(icon.Height(), h);
   EXPECT_EQ(icon.BitCount(), c.BitCount);
@@ -115,11 +115,11 @@ TEST(IconObject, TheImageAtTheIndexIsRead) {
 }
 
 TEST(IconObject, AFourBitIconBecomesAPalettePngUntilOneMaskBitIsSet) {
-  DibSpec spec{32, 32, 4};
-  for (uint32_t i = 0; i < 16; ++i) spec.Palette.push_back(i * 0x111111);
-  spec.Pixel = [](int x, int) { return static_cast<uint32_t>(x % 16); };
+  DibPicture dib{32, 32, 4};
+  for (uint32_t i = 0; i < 16; ++i) dib.Palette.push_back(i * 0x111111);
+  dib.Pixel = [](int x, int) { return static_cast<uint32_t>(x % 16); };
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   TzorPngImage png = EncodeAndDecode(icon);
   EXPECT_EQ(png.ColorType, pctPalette);
   EXPECT_EQ(png.BitDepth, 4);
@@ -127,8 +127,8 @@ TEST(IconObject, AFourBitIconBecomesAPalettePngUntilOneMaskBitIsSet) {
   EXPECT_EQ(png.Palette[15].R, 0xFF);
   EXPECT_EQ(png.Samples[0], 0x01) << "pixels 0 and 1 in one byte";
 
-  spec.Masked = [](int x, int y) { return x == 3 && y == 2; };
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  dib.Masked = [](int x, int y) { return x == 3 && y == 2; };
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   png = EncodeAndDecode(icon);
   EXPECT_EQ(png.ColorType, pctRGBA);
   EXPECT_EQ(png.BitDepth, 8);
@@ -138,10 +138,10 @@ TEST(IconObject, AFourBitIconBecomesAPalettePngUntilOneMaskBitIsSet) {
 }
 
 TEST(IconObject, ThirtyTwoBitPixelsWithoutAlphaAreTransparentWhateverTheMask) {
-  DibSpec spec{4, 4, 32};
-  spec.Pixel = [](int, int) { return 0x00123456u; };
+  DibPicture dib{4, 4, 32};
+  dib.Pixel = [](int, int) { return 0x00123456u; };
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   EXPECT_FALSE(icon.Opaque());
   const TzorPngImage png = EncodeAndDecode(icon);
   ASSERT_EQ(png.ColorType, pctRGBA);
@@ -149,28 +149,28 @@ TEST(IconObject, ThirtyTwoBitPixelsWithoutAlphaAreTransparentWhateverTheMask) {
 }
 
 TEST(IconObject, SixteenBitPixelsSpreadFiveBitsToEight) {
-  DibSpec spec{1, 1, 16};
-  spec.Pixel = [](int, int) { return 0x7FFFu; };
+  DibPicture dib{1, 1, 16};
+  dib.Pixel = [](int, int) { return 0x7FFFu; };
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   EXPECT_EQ(icon.Pixel(0, 0), 0xFFF8F8F8u);
-  spec.Pixel = [](int, int) { return 0x8000u | 31u << 10; };
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  dib.Pixel = [](int, int) { return 0x8000u | 31u << 10; };
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   EXPECT_EQ(icon.Pixel(0, 0), 0xFF0000F8u) << "bit 15 is ignored";
 }
 
 TEST(IconObject, AStoredFifteenBitCountIsSixteen) {
-  DibSpec spec{2, 2, 15};
+  DibPicture dib{2, 2, 15};
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   EXPECT_EQ(icon.BitCount(), 16);
 }
 
 TEST(IconObject, PixelWritesFindTheFirstMatchingEntryAndSetTheMask) {
-  DibSpec spec{8, 2, 4};
-  spec.Palette = {kBlue, kRed, kRed, kGreen};
+  DibPicture dib{8, 2, 4};
+  dib.Palette = {kBlue, kRed, kRed, kGreen};
   TzorIconObject icon;
-  Load(icon, BuildIconFile(1, {{BuildDib(spec)}}));
+  Load(icon, BuildIconFile(1, {{BuildDib(dib)}}));
   icon.SetPixel(5, 1, Icon(kRed));
   icon.SetPixel(6, 1, Icon(kGreen, 0));
   EXPECT_EQ(icon.Pixel(5, 1), Icon(kRed));
@@ -272,15 +272,15 @@ struct BadIconCase {
 };
 
 std::vector<BadIconCase> BadIcons() {
-  DibSpec zeroWidth{0, 4, 8};
-  DibSpec negative{4, 4, 8};
+  DibPicture zeroWidth{0, 4, 8};
+  DibPicture negative{4, 4, 8};
   negative.HeaderHeight = -8;
-  DibSpec huge{4, 4, 32};
+  DibPicture huge{4, 4, 32};
   huge.HeaderWidth = 0x7FFFFFFF;
   huge.HeaderHeight = 0x7FFFFFFE;
-  DibSpec rowsMissing{64, 64, 32};
+  DibPicture rowsMissing{64, 64, 32};
   rowsMissing.WriteRows = false;
-  DibSpec tallButShort{1, 1, 1};
+  DibPicture tallButShort{1, 1, 1};
   tallButShort.HeaderHeight = 2000000;
   std::vector<uint8_t> badPng = BuildPng(RgbPng(4, 4));
   badPng[40] ^= 0xFF;  // inside the compressed data: the checksum no longer holds

@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
   Write(root / "pal", "palette256.pal", RiffPalette(256));
 
   for (int bits : {1, 4, 8, 16, 24, 32}) {
-    DibSpec spec{5, 3, bits};
-    spec.Palette = {0xFF0000, 0x00FF00, 0x0000FF};
-    spec.Pixel = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3) * 0x01010101u; };
-    spec.Masked = [](int x, int y) { return x == y; };
+    DibPicture dib{5, 3, bits};
+    dib.Palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    dib.Pixel = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3) * 0x01010101u; };
+    dib.Masked = [](int x, int y) { return x == y; };
     Write(root / "ico", "icon" + std::to_string(bits) + ".ani",
-          CursorOf(BuildIconFile(1, {{BuildDib(spec)}})));
+          CursorOf(BuildIconFile(1, {{BuildDib(dib)}})));
   }
   TzorPngImage png;
   png.Width = 3;

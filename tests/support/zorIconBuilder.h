@@ -12,7 +12,7 @@
 
 namespace zor::test {
 
-struct DibSpec {
+struct DibPicture {
   int32_t Width = 0;
   int32_t Height = 0;  // the picture's own height; the header stores twice this
   int BitCount = 0;
@@ -33,31 +33,31 @@ inline void PutBits(std::vector<uint8_t>& ARow, int64_t ABit, int ACount, uint32
   }
 }
 
-inline std::vector<uint8_t> BuildDib(const DibSpec& ASpec) {
+inline std::vector<uint8_t> BuildDib(const DibPicture& APicture) {
   ByteBuilder b;
   b.U32LE(40)
-      .U32LE(static_cast<uint32_t>(ASpec.HeaderWidth ? ASpec.HeaderWidth : ASpec.Width))
-      .U32LE(static_cast<uint32_t>(ASpec.HeaderHeight ? ASpec.HeaderHeight : ASpec.Height * 2))
+      .U32LE(static_cast<uint32_t>(APicture.HeaderWidth ? APicture.HeaderWidth : APicture.Width))
+      .U32LE(static_cast<uint32_t>(APicture.HeaderHeight ? APicture.HeaderHeight : APicture.Height * 2))
       .U16LE(1)
-      .U16LE(static_cast<uint16_t>(ASpec.BitCount))
+      .U16LE(static_cast<uint16_t>(APicture.BitCount))
       .U32LE(0)
       .U32LE(0)
       .U32LE(0)
       .U32LE(0)
       .U32LE(0)
       .U32LE(0);
-  for (int i = 0; i < BitmapPaletteSize(ASpec.BitCount); ++i) {
-    const uint32_t c = i < static_cast<int>(ASpec.Palette.size()) ? ASpec.Palette[i] : 0;
+  for (int i = 0; i < BitmapPaletteSize(APicture.BitCount); ++i) {
+    const uint32_t c = i < static_cast<int>(APicture.Palette.size()) ? APicture.Palette[i] : 0;
     b.U8(c & 0xFF).U8((c >> 8) & 0xFF).U8((c >> 16) & 0xFF).U8(0);
   }
-  if (!ASpec.WriteRows) return b.Data();
-  const auto colorRow = static_cast<size_t>(BitmapRowSize(ASpec.Width, ASpec.BitCount));
-  const auto maskRow = static_cast<size_t>(BitmapRowSize(ASpec.Width, 1));
-  for (int y = ASpec.Height - 1; y >= 0; --y) {
+  if (!APicture.WriteRows) return b.Data();
+  const auto colorRow = static_cast<size_t>(BitmapRowSize(APicture.Width, APicture.BitCount));
+  const auto maskRow = static_cast<size_t>(BitmapRowSize(APicture.Width, 1));
+  for (int y = APicture.Height - 1; y >= 0; --y) {
     std::vector<uint8_t> row(colorRow, 0);
-    for (int x = 0; x < ASpec.Width; ++x) {
-      const uint32_t v = ASpec.Pixel(x, y);
-      switch (ASpec.BitCount) {
+    for (int x = 0; x < APicture.Width; ++x) {
+      const uint32_t v = APicture.Pixel(x, y);
+      switch (APicture.BitCount) {
         case 16:
           row[x * 2] = v & 0xFF, row[x * 2 + 1] = (v >> 8) & 0xFF;
           break;
@@ -69,16 +69,16 @@ inline std::vector<uint8_t> BuildDib(const DibSpec& ASpec) {
           row[x * 4 + 3] = (v >> 24) & 0xFF;
           break;
         default:
-          PutBits(row, static_cast<int64_t>(x) * ASpec.BitCount, ASpec.BitCount, v);
+          PutBits(row, static_cast<int64_t>(x) * APicture.BitCount, APicture.BitCount, v);
           break;
       }
     }
     b.Bytes(row);
   }
-  for (int y = ASpec.Height - 1; y >= 0; --y) {
+  for (int y = APicture.Height - 1; y >= 0; --y) {
     std::vector<uint8_t> row(maskRow, 0);
-    for (int x = 0; x < ASpec.Width; ++x)
-      if (ASpec.Masked(x, y)) PutBits(row, x, 1, 1);
+    for (int x = 0; x < APicture.Width; ++x)
+      if (APicture.Masked(x, y)) PutBits(row, x, 1, 1);
     b.Bytes(row);
   }
   return b.Data();

@@ -12,12 +12,12 @@ namespace zor::test {
 // One cursor frame: an 8x8 picture of 4 bits whose colours follow the frame number, with a
 // masked corner, hot spot (frame, frame + 1).
 inline Bytes CursorFrame(int AFrame) {
-  DibSpec spec{8, 8, 4};
-  for (uint32_t i = 0; i < 16; ++i) spec.Palette.push_back(i * 0x101010u + static_cast<uint32_t>(AFrame));
-  spec.Pixel = [AFrame](int x, int y) { return static_cast<uint32_t>((x + y + AFrame) % 16); };
-  spec.Masked = [](int x, int y) { return x == 0 && y == 0; };
+  DibPicture dib{8, 8, 4};
+  for (uint32_t i = 0; i < 16; ++i) dib.Palette.push_back(i * 0x101010u + static_cast<uint32_t>(AFrame));
+  dib.Pixel = [AFrame](int x, int y) { return static_cast<uint32_t>((x + y + AFrame) % 16); };
+  dib.Masked = [](int x, int y) { return x == 0 && y == 0; };
   return BuildIconFile(
-      2, {{BuildDib(spec), static_cast<uint16_t>(AFrame), static_cast<uint16_t>(AFrame + 1), 8, 8}});
+      2, {{BuildDib(dib), static_cast<uint16_t>(AFrame), static_cast<uint16_t>(AFrame + 1), 8, 8}});
 }
 
 // Patches the RIFF size of a file built in pieces.
