@@ -56,11 +56,27 @@ bool TzorExifMakerNoteEntryClass::IsValid(TzorExifTag ATag, TzorExifType AType, 
 
 // ---- scans ----
 
+void TakeJpegValueAsThumbnail(TzorExifEntry& AEntry) {
+  const TzorMemoryStream& raw = AEntry.Data().OriginalRawData();
+  if (raw.Size() > 4 && IsJpegStart(raw.Memory())) CopyThumbnail(AEntry, raw, 0);
+}
+
+void FillHTMLThumbnailOrHexDump(TzorExifEntry& AEntry, const std::string& AHtmlTab, TzorStrings& AStrings,
+                                const TzorHTMLImgRec& AImgRec) {
+  if (AEntry.HasThumbnail()) {
+    HtmlThumbTable(AStrings, AHtmlTab, *AEntry.ThumbnailStream(), true, 0, 0, AEntry.ThumbnailFileName(),
+                   AImgRec);
+    return;
+  }
+  AEntry.Data().OriginalRawData().SetPosition(0);
+  HtmlHexDump(AStrings, AHtmlTab, AEntry.Data().OriginalRawData());
+}
+
 std::optional<int64_t> FindJpegStart(TzorMemoryStream& ARaw) {
   const uint8_t* bytes = ARaw.Memory();
   // A 4-byte window read while five bytes remain: a start within the last seven bytes is missed.
   for (int64_t at = 0; at + 8 <= ARaw.Size(); ++at) {
-    if (bytes[at] == 0xFF && bytes[at + 1] == 0xD8 && bytes[at + 2] == 0xFF) {
+    if (IsJpegStart(bytes + at)) {
       ARaw.SetPosition(at);
       return at;
     }

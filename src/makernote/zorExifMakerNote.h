@@ -58,6 +58,16 @@ std::optional<int64_t> FindBytes(const TzorMemoryStream& ARaw, std::string_view 
 void CopyThumbnail(TzorExifObject& ANode, const TzorMemoryStream& ARaw, int64_t AFrom,
                    std::string_view APrefix = {});
 
+// Whether the three bytes at ABytes open a JPEG picture (start of image, then a marker).
+inline bool IsJpegStart(const uint8_t* ABytes) {
+  return ABytes[0] == 0xFF && ABytes[1] == 0xD8 && ABytes[2] == 0xFF;
+}
+// Preview entries whose value is a whole JPEG picture: the value becomes the entry's thumbnail
+// when it opens like one, and the row shows the picture, or else the value's bytes.
+void TakeJpegValueAsThumbnail(TzorExifEntry& AEntry);
+void FillHTMLThumbnailOrHexDump(TzorExifEntry& AEntry, const std::string& AHtmlTab, TzorStrings& AStrings,
+                                const TzorHTMLImgRec& AImgRec);
+
 // A value's bytes as 8-bit text up to the first zero byte, without leading and trailing blanks.
 std::string BytesAsTrimmedText(const TzorExifData& AData);
 

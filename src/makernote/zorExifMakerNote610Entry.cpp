@@ -41,7 +41,7 @@ void TzorExifMakerNote610Entry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
     // The preview starts on a 256-byte step from the text's first byte.
     for (int64_t at = afterText; raw.Size() - at > 4; at += 256) {
       const uint8_t* bytes = raw.Memory() + at;
-      if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+      if (IsJpegStart(bytes)) {
         CopyThumbnail(*this, raw, at);
         end = at;
         break;

@@ -22,19 +22,12 @@ const TzorExifEntryClass& TzorAOC2000Entry::StaticClass() {
 void TzorAOC2000Entry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
                                       TzorExifValueCount ACount) {
   TzorExifEntry::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
-  const TzorMemoryStream& raw = Data().OriginalRawData();
-  if (raw.Size() > 4 && raw.Memory()[0] == 0xFF && raw.Memory()[1] == 0xD8 && raw.Memory()[2] == 0xFF)
-    CopyThumbnail(*this, raw, 0);
+  TakeJpegValueAsThumbnail(*this);
 }
 
 void TzorAOC2000Entry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                                      const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  if (HasThumbnail()) {
-    HtmlThumbTable(AStrings, AHtmlTab, *ThumbnailStream(), true, 0, 0, ThumbnailFileName(), AImgRec);
-    return;
-  }
-  Data().OriginalRawData().SetPosition(0);
-  HtmlHexDump(AStrings, AHtmlTab, Data().OriginalRawData());
+  FillHTMLThumbnailOrHexDump(*this, AHtmlTab, AStrings, AImgRec);
 }
 
 const TzorExifCustomIFDClass& TzorAOCIFD::StaticClass() {
@@ -94,7 +87,7 @@ void TzorExifMakerNoteAOCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
       if (offset < 1) return;
       uint8_t bytes[3] = {};
       AStream.SetPosition(AStart + offset);
-      if (AStream.Read(bytes, 3) == 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return;
+      if (AStream.Read(bytes, 3) == 3 && IsJpegStart(bytes)) return;
     }
     const std::optional<int64_t> jpeg = FindJpegStart(Raw());
     if (!jpeg || !FExif) return;

@@ -88,19 +88,12 @@ const TzorExifEntryClass& TzorQVC2000Entry::StaticClass() {
 void TzorQVC2000Entry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
                                       TzorExifValueCount ACount) {
   TzorQVCEntry::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
-  const TzorMemoryStream& raw = Data().OriginalRawData();
-  if (raw.Size() > 4 && raw.Memory()[0] == 0xFF && raw.Memory()[1] == 0xD8 && raw.Memory()[2] == 0xFF)
-    CopyThumbnail(*this, raw, 0);
+  TakeJpegValueAsThumbnail(*this);
 }
 
 void TzorQVC2000Entry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                                      const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  if (HasThumbnail()) {
-    HtmlThumbTable(AStrings, AHtmlTab, *ThumbnailStream(), true, 0, 0, ThumbnailFileName(), AImgRec);
-    return;
-  }
-  Data().OriginalRawData().SetPosition(0);
-  HtmlHexDump(AStrings, AHtmlTab, Data().OriginalRawData());
+  FillHTMLThumbnailOrHexDump(*this, AHtmlTab, AStrings, AImgRec);
 }
 
 const TzorExifCustomIFDClass& TzorQVCIFD::StaticClass() {
@@ -134,9 +127,7 @@ void TzorExifMakerNoteQVCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
     TzorExifEntry* preview = directory ? directory->FindEntry(0x2000, false) : nullptr;
     if (preview) {
       const TzorMemoryStream& data = preview->Data().OriginalRawData();
-      if (data.Size() >= 8 && data.Memory()[0] == 0xFF && data.Memory()[1] == 0xD8 &&
-          data.Memory()[2] == 0xFF)
-        return;
+      if (data.Size() >= 8 && IsJpegStart(data.Memory())) return;
     }
     const std::optional<int64_t> jpeg = FindJpegStart(raw);
     if (!jpeg || !FExif) return;

@@ -16,10 +16,6 @@ int ValueAt(const TzorMemoryStream& ARaw, int64_t AOffset, bool ASwapBytes) {
   return ASwapBytes ? GetU16BE(bytes) : GetU16LE(bytes);
 }
 
-bool IsJpegStart(const uint8_t* ABytes) {
-  return ABytes[0] == 0xFF && ABytes[1] == 0xD8 && ABytes[2] == 0xFF;
-}
-
 }  // namespace
 
 const TzorExifEntryClass& TzorRicohPrintIMEntry::StaticClass() {

@@ -63,7 +63,7 @@ void TzorSEMCMSIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetA
     uint8_t head[8] = {};
     AStream.ReadBuffer(head, 4);
     AStream.Seek(-4, TzorSeekOrigin::soCurrent);
-    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    if (IsJpegStart(head)) {
       if (TzorExifLoadLimits* limits = GetLoadLimits();
           limits && !limits->TakeBytes(static_cast<uint64_t>(length)))
         return;
