@@ -13,6 +13,7 @@
 #include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
 #include "meta/zorQuillexDataSource.h"
 #include "platform/zorPlatform.h"
 
@@ -381,14 +382,22 @@ struct TzorQuillexRun {
   std::ostream& Out;
   TzorQuillexConsole& Console;
   size_t JsonFiles = 0;
+  mode_t CreationMask = FileCreationMask();
 };
 
 // Pages one at a time into a report folder that replaces the destination only when complete.
-void WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs) {
-  TzorReportFolder report(AFolder);
+void WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs,
+                 mode_t ACreationMask) {
+  TzorReportFolder report(AFolder, kPictureFolder, ACreationMask);
   // The picture folder is made by the first picture: the work folder is new and private, so no one
   // can have put a link in its way.
   const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false};
+  // Every report has a work folder of its own: what the picture writer remembers of its names is
+  // never needed again, and a long batch must not pile it up.
+  struct TzorForgetPictureNames {
+    std::string Folder;
+    ~TzorForgetPictureNames() { ForgetReportFolder(Folder); }
+  } forget{imgRec.ImgFolder + imgRec.RelatedImgFolder};
   std::vector<std::string> captions, pageNames;
   for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
     TzorMetaFileSegment& segment = *ATabs.Segments[i];
@@ -435,7 +444,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
       return TzorFileOutcome::foError;
     }
     try {
-      WriteReport(AFolder, file, tabs);
+      WriteReport(AFolder, file, tabs, ARun.CreationMask);
     } catch (const std::exception& e) {
       ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(e.what()) << "\n";
       return TzorFileOutcome::foError;

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 namespace zor {
@@ -25,16 +24,6 @@ std::string Reason(int AError) {
 [[noreturn]] void Fail(const std::string& AWhat, int AError) {
   throw EzorQuillexOutput(AWhat + ": " + Reason(AError));
 }
-
-// The user's file-creation mask (reading it means setting it, so it is set back).
-mode_t CreationMask() {
-  mode_t old = ::umask(022);
-  ::umask(old);
-  return old;
-}
-
-// The mask for OpenUpEntry, read once per report.
-mode_t GOpenUpMask = 022;
 
 std::string WithoutTrailingSeparators(std::string APath) {
   while (APath.size() > 1 && APath.back() == '/') APath.pop_back();
@@ -63,13 +52,18 @@ std::string ShortStem(const std::string& AName) {
   return AName.substr(0, cut);
 }
 
-// A new private folder beside APath ("<parent>/.<name>-<tag>-XXXXXX"), created by mkdtemp.
-std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) {
+// A new private folder beside APath ("<parent>/.<name>-<tag>-XXXXXX"), created by mkdtemp; empty
+// with errno set when it could not be made.
+std::string TryMakePrivateFolderBeside(const std::string& APath, const char* ATag) {
   std::string name = ParentOf(APath) + "/." + ShortStem(LastComponent(APath)) + "-" + ATag + "-XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data())) Fail("cannot create folder " + ParentOf(APath), errno);
-  return buffer.data();
+  if (!::mkdtemp(name.data())) return {};
+  return name;
+}
+
+std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) {
+  std::string folder = TryMakePrivateFolderBeside(APath, ATag);
+  if (folder.empty()) Fail("cannot create folder " + ParentOf(APath), errno);
+  return folder;
 }
 
 bool IsEmptyFolder(const std::string& AFolder, int& AError) {
@@ -95,12 +89,10 @@ int RemoveEntry(const char* APath, const struct stat*, int AType, struct FTW*) {
 }
 
 // Gives the open folder ADir and everything below it the permissions of an ordinary folder or
-// file; links are left as they are. Every entry is quillex's own, freshly made in a folder nobody
-// else can enter. Files named in AWritten (top level only) were created with their final
-// permissions already and are passed over: a report of many pages would otherwise cost two more
-// system calls per page. Closes ADir; false with errno set on failure.
-bool OpenUpTree(int ADir, const std::unordered_set<std::string>* AWritten) {
-  const mode_t folderMode = 0777 & ~GOpenUpMask, fileMode = 0666 & ~GOpenUpMask;
+// file under the creation mask; links are left as they are. Every entry is quillex's own, freshly
+// made in a folder nobody else can enter. Closes ADir; false with errno set on failure.
+bool OpenUpTree(int ADir, mode_t AMask) {
+  const mode_t folderMode = 0777 & ~AMask, fileMode = 0666 & ~AMask;
   if (::fchmod(ADir, folderMode) != 0) {
     int error = errno;
     ::close(ADir);
@@ -125,7 +117,6 @@ bool OpenUpTree(int ADir, const std::unordered_set<std::string>* AWritten) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     unsigned char type = entry->d_type;
-    if (type == DT_REG && AWritten && AWritten->count(name) != 0) continue;
     if (type == DT_UNKNOWN) {
       struct stat st;
       if (::fstatat(ADir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -137,7 +128,7 @@ bool OpenUpTree(int ADir, const std::unordered_set<std::string>* AWritten) {
     if (type == DT_LNK) continue;
     if (type == DT_DIR) {
       int sub = ::openat(ADir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0 || !OpenUpTree(sub, nullptr)) {
+      if (sub < 0 || !OpenUpTree(sub, AMask)) {
         ok = false;
         break;
       }
@@ -160,21 +151,40 @@ bool IsQuillexFolder(const std::string& AFolder) {
          S_ISREG(st.st_mode);
 }
 
-std::string CheckReportDestination(const std::string& AFolder) {
-  const std::string folder = WithoutTrailingSeparators(AFolder);
+namespace {
+
+// CheckReportDestination, telling also whether something stands under the name, so the commit
+// does not have to look again.
+std::string CheckDestination(const std::string& AFolder, bool& AExists) {
+  AExists = false;
   struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0) {
+  if (::lstat(AFolder.c_str(), &st) != 0) {
     // Missing (or below a missing or wrong parent): creating the path says what is wrong.
     if (errno == ENOENT || errno == ENOTDIR) return {};
     return Reason(errno);
   }
+  AExists = true;
   if (S_ISLNK(st.st_mode)) return "it is a symbolic link, and quillex writes only folders of its own";
   if (!S_ISDIR(st.st_mode)) return "it is a file, not a folder";
-  if (IsQuillexFolder(folder)) return {};
+  if (IsQuillexFolder(AFolder)) return {};
   int error = 0;
-  if (IsEmptyFolder(folder, error)) return {};
+  if (IsEmptyFolder(AFolder, error)) return {};
   if (error != 0) return Reason(error);
   return "the folder holds files quillex did not write (it replaces only its own report folders)";
+}
+
+}  // namespace
+
+std::string CheckReportDestination(const std::string& AFolder) {
+  bool exists = false;
+  return CheckDestination(WithoutTrailingSeparators(AFolder), exists);
+}
+
+mode_t FileCreationMask() {
+  // Reading the mask means setting it, so it is set back at once.
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 void CreateFolderPath(const std::string& AFolder) {
@@ -209,12 +219,22 @@ bool RemoveFolderTree(const std::string& AFolder) {
   return ::nftw(WithoutTrailingSeparators(AFolder).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-TzorReportFolder::TzorReportFolder(const std::string& AFolder) : FFolder(WithoutTrailingSeparators(AFolder)) {
+TzorReportFolder::TzorReportFolder(const std::string& AFolder, const std::string& APictureFolder,
+                                   mode_t ACreationMask)
+    : FFolder(WithoutTrailingSeparators(AFolder)),
+      FPictureFolder(APictureFolder),
+      FCreationMask(ACreationMask) {
   const std::string name = LastComponent(FFolder);
   if (FFolder.empty() || FFolder == "/" || name == "." || name == "..")
     throw EzorQuillexOutput("cannot write the report to " + FFolder + ": name a folder of its own");
-  CreateFolderPath(ParentOf(FFolder));
-  FWork = MakePrivateFolderBeside(FFolder, "new") + "/";
+  // The parent is there for every file of a batch but the first: it is made only when missing.
+  FWork = TryMakePrivateFolderBeside(FFolder, "new");
+  if (FWork.empty()) {
+    if (errno != ENOENT && errno != ENOTDIR) Fail("cannot create folder " + ParentOf(FFolder), errno);
+    CreateFolderPath(ParentOf(FFolder));
+    FWork = MakePrivateFolderBeside(FFolder, "new");
+  }
+  FWork += "/";
   try {
     WriteFile(kQuillexMarkerName,
               "This folder is a report written by quillex (zorQuillex). Running quillex again for the same\n"
@@ -231,6 +251,7 @@ TzorReportFolder::~TzorReportFolder() {
 
 void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AText) {
   const std::string path = FWork + AName;
+  // Created with the permissions the mask allows, so the commit leaves the pages be.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot write " + FFolder + "/" + AName, errno);
   size_t done = 0;
@@ -246,20 +267,35 @@ void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AT
   }
   // Some file systems report a full disk only when the file is closed.
   if (::close(fd) != 0) Fail("cannot write " + FFolder + "/" + AName, errno);
-  FWritten.insert(AName);
+}
+
+void TzorReportFolder::OpenUp() {
+  const std::string work = WithoutTrailingSeparators(FWork);
+  int top = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (top < 0) Fail("cannot set the permissions of " + FFolder, errno);
+  bool ok = ::fchmod(top, 0777 & ~FCreationMask) == 0;
+  // Only WriteFile, whose files need nothing, and the picture writer, whose files and folders are
+  // private, put anything into the work folder: just the picture folder is walked.
+  if (ok && !FPictureFolder.empty()) {
+    int pictures = ::openat(top, FPictureFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (pictures >= 0)
+      ok = OpenUpTree(pictures, FCreationMask);
+    else
+      ok = errno == ENOENT;
+  }
+  int error = errno;
+  ::close(top);
+  if (!ok) Fail("cannot set the permissions of " + FFolder, error);
 }
 
 void TzorReportFolder::Commit() {
-  const std::string work = WithoutTrailingSeparators(FWork);
-  GOpenUpMask = CreationMask();
-  int top = ::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (top < 0 || !OpenUpTree(top, &FWritten)) Fail("cannot set the permissions of " + FFolder, errno);
-
+  OpenUp();
   // Looked at again: the destination may have changed while the pages were written.
-  std::string why = CheckReportDestination(FFolder);
+  bool exists = false;
+  std::string why = CheckDestination(FFolder, exists);
   if (!why.empty()) throw EzorQuillexOutput("cannot write the report to " + FFolder + ": " + why);
-  struct stat st;
-  if (::lstat(FFolder.c_str(), &st) != 0) {
+  const std::string work = WithoutTrailingSeparators(FWork);
+  if (!exists) {
     if (::rename(work.c_str(), FFolder.c_str()) != 0) Fail("cannot create folder " + FFolder, errno);
     FCommitted = true;
     return;

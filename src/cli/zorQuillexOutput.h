@@ -4,9 +4,10 @@
 // marked itself (or an empty one): a user's folder is never written into or deleted.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 namespace zor {
 
@@ -26,12 +27,17 @@ bool IsQuillexFolder(const std::string& AFolder);
 // why not.
 std::string CheckReportDestination(const std::string& AFolder);
 
+// The user's file-creation mask. A run reads it once and hands it to each report.
+mode_t FileCreationMask();
+
 // One report being written. Files go into a private folder beside the destination; Commit puts
 // that folder in place of the destination. Destroyed without Commit, it removes what it wrote.
 class TzorReportFolder {
  public:
-  // AFolder without trailing separator. Creates missing parents; raises EzorQuillexOutput.
-  explicit TzorReportFolder(const std::string& AFolder);
+  // AFolder without trailing separator. APictureFolder is the sub-folder (of the work folder) the
+  // picture writer fills, with private permissions the commit opens up; ACreationMask is the
+  // user's mask. Creates missing parents; raises EzorQuillexOutput.
+  TzorReportFolder(const std::string& AFolder, const std::string& APictureFolder, mode_t ACreationMask);
   ~TzorReportFolder();
   TzorReportFolder(const TzorReportFolder&) = delete;
   TzorReportFolder& operator=(const TzorReportFolder&) = delete;
@@ -46,11 +52,13 @@ class TzorReportFolder {
   void Commit();
 
  private:
-  std::string FFolder;  // the destination
-  std::string FWork;    // the private folder, with trailing separator
+  void OpenUp();
+
+  std::string FFolder;         // the destination
+  std::string FWork;           // the private folder, with trailing separator
+  std::string FPictureFolder;  // below FWork, without separators
+  mode_t FCreationMask;
   bool FCommitted = false;
-  // Files WriteFile made: created with the permissions the mask allows, so Commit leaves them be.
-  std::unordered_set<std::string> FWritten;
 };
 
 // Removes a folder and everything below it without following links; false with errno set when

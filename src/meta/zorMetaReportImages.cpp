@@ -234,6 +234,18 @@ size_t RegisteredTempFileCount() {
   return GTempFiles.size();
 }
 
+void ForgetReportFolder(const std::string& AFolder) {
+  std::string first = AFolder;
+  first.push_back('\0');
+  auto it = GNextCounters.lower_bound(first);
+  while (it != GNextCounters.end() && it->first.compare(0, first.size(), first) == 0)
+    it = GNextCounters.erase(it);
+}
+
+size_t ReportFolderCounterCount() {
+  return GNextCounters.size();
+}
+
 // ---- picture type and size ----
 
 std::string DetectImageType(TzorStream& AStream) {

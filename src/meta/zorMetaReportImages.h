@@ -32,6 +32,13 @@ void RegisterTempFile(const std::string& AFullName);
 void DeleteReportImages();
 // Names in the register, oldest first (for tests and diagnostics).
 size_t RegisteredTempFileCount();
+// Drops what was remembered about the names used in AFolder (with its trailing separator). A
+// batch writing each report into a folder of its own calls it when a folder is done, so a run
+// over a million files does not remember a million folders; a later picture in the folder still
+// gets a free name, as the exclusive create is what decides.
+void ForgetReportFolder(const std::string& AFolder);
+// How many folder name counters are remembered (for tests).
+size_t ReportFolderCounterCount();
 
 // "bmp", "jpg", "ico", "cur", "gif", "png", "wmf", "" (unrecognised) or "dat" (too short to tell).
 // The stream's position is unchanged.

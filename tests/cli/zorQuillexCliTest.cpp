@@ -17,6 +17,7 @@
 #include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
 #include "meta/zorQuillexDataSource.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
@@ -429,6 +430,15 @@ TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
   EXPECT_THAT(run.Err, HasSubstr("2000 files, 1000 shown, 1000 without metadata, 0 errors\n"));
   EXPECT_EQ(Out.Files().size(), 1000u);
   EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1000);
+}
+
+TEST_F(QuillexCli, ABatchKeepsNothingOfTheReportsItFinished) {
+  const size_t counters = ReportFolderCounterCount();
+  QuillexRun run = Quillex({Sample, Sample, Sample, "-o", Out.Path()});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  for (const char* folder : {"sample.zqtf.quillex", "sample.zqtf.2.quillex", "sample.zqtf.3.quillex"})
+    EXPECT_TRUE(fs::is_regular_file(Out.Path() + folder + "/img/zorMetaTempFile0000.jpg")) << folder;
+  EXPECT_EQ(ReportFolderCounterCount(), counters);
 }
 
 // ---- hostile names ----
