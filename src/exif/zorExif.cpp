@@ -377,6 +377,41 @@ std::string TzorExifEntry::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
   return {};
 }
 
+void TzorExifEntry::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) {
+  // An EXIF table is most of a camera file's report: its numbers go into the page as they are
+  // formatted, not through a text per cell. None of them is long or needs escaping.
+  bool first = true;
+  if (AColumns.Contains(colTag)) {
+    std::string name;
+    AppendHTMLCellStart(AOut, GetHTMLTagCell(name), ALevel, first);
+    AppendHTMLCellText(AOut, name);
+    AppendHTMLCellEnd(AOut);
+  }
+  if (AColumns.Contains(colID)) {
+    AppendHTMLCellStart(AOut, GetHTMLColumnType(colID), ALevel, first);
+    AppendHex(AOut, FTag, 4);
+    AppendHTMLCellEnd(AOut);
+  }
+  if (AColumns.Contains(colType)) {
+    AppendHTMLCellStart(AOut, GetHTMLColumnType(colType), ALevel, first);
+    AppendExifTypeText(AOut, Type_());
+    AppendHTMLCellEnd(AOut);
+  }
+  if (AColumns.Contains(colSize)) {
+    AppendHTMLCellStart(AOut, GetHTMLColumnType(colSize), ALevel, first);
+    AppendInt(AOut, FData->ByteLength());
+    AOut.append(" (");
+    AppendInt(AOut, FData->ItemCount());
+    AOut.push_back(')');
+    AppendHTMLCellEnd(AOut);
+  }
+  if (AColumns.Contains(colOffset)) {
+    AppendHTMLCellStart(AOut, GetHTMLColumnType(colOffset), ALevel, first);
+    AppendHex(AOut, FOffset, 4);
+    AppendHTMLCellEnd(AOut);
+  }
+}
+
 bool TzorExifEntry::ShowsHexDump() const {
   return EntryClass().GetValueClass() == &TzorExifEntry::StaticClass() && FData->Type_() != etyAscii &&
          FData->ItemCount() > 8;

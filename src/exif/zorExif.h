@@ -210,6 +210,9 @@ class TzorExifEntry : public TzorExifObject {
   TzorErrorType GetHTMLColumnType(TzorHTMLColumn AColumn) override;
   std::string GetHTMLColumnValue(TzorHTMLColumn AColumn) override;
   TzorErrorType GetHTMLTagCell(std::string& AText) override;
+  // The texts GetHTMLColumnValue gives, written straight into the page. A subclass that changes
+  // one of them overrides this too.
+  void AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) override;
   void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) override;
   std::string GetName() const override { return DefaultName(); }

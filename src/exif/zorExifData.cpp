@@ -62,9 +62,20 @@ int ItemSizeOfType(TzorExifType AType) {
   }
 }
 
+void AppendExifTypeText(std::string& AOut, TzorExifType AType) {
+  if (AType >= etyByte && AType <= etyDouble) {
+    AOut.append(kTypeTexts[AType - 1]);
+    return;
+  }
+  AOut.append("Unknown (");
+  AppendInt(AOut, AType);
+  AOut.push_back(')');
+}
+
 std::string ExifTypeText(TzorExifType AType) {
-  if (AType >= etyByte && AType <= etyDouble) return kTypeTexts[AType - 1];
-  return "Unknown (" + std::to_string(AType) + ")";
+  std::string text;
+  AppendExifTypeText(text, AType);
+  return text;
 }
 
 int64_t ExifStrToInt(std::string_view AText) {

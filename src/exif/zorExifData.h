@@ -82,6 +82,7 @@ class EzorExifMathError : public EzorError {
 int ItemSizeOfType(TzorExifType AType);
 // The Type column text: "Byte" ... "Double", or "Unknown (<code>)".
 std::string ExifTypeText(TzorExifType AType);
+void AppendExifTypeText(std::string& AOut, TzorExifType AType);
 
 // Number conversions shared by the value classes and the entries that interpret values.
 int64_t ExifStrToInt(std::string_view AText);

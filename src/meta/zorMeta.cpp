@@ -249,9 +249,19 @@ void AppendIndent(std::string& AOut, int ACount) {
 
 }  // namespace
 
-void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) {
+void TzorMetaObject::AppendHTMLCellStart(std::string& AOut, TzorErrorType AType, int ALevel, bool& AFirst) {
   static constexpr std::string_view kTdOpen[] = {"<td>", "<td class=\"tdWarning\">",
                                                  "<td class=\"tdError\">"};
+  AOut.append(kTdOpen[AType]);
+  if (AFirst) AppendIndent(AOut, ALevel);
+  AFirst = false;
+}
+
+void TzorMetaObject::AppendHTMLCellText(std::string& AOut, std::string_view AText) {
+  AppendCellText(AOut, AText);
+}
+
+void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) {
   bool first = true;
   for (int c = colTag; c <= colOffset; ++c) {
     auto column = static_cast<TzorHTMLColumn>(c);
@@ -264,11 +274,9 @@ void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLC
       type = GetHTMLColumnType(column);
       text = GetHTMLColumnValue(column);
     }
-    AOut.append(kTdOpen[type]);
-    if (first) AppendIndent(AOut, ALevel);
-    first = false;
+    AppendHTMLCellStart(AOut, type, ALevel, first);
     AppendCellText(AOut, text);
-    AOut.append("</td>");
+    AppendHTMLCellEnd(AOut);
   }
 }
 

@@ -195,8 +195,9 @@ class TzorMetaObject {
   // The cells of the Tag to Offset columns of the node's row, the first indented by ALevel: what
   // FillHTMLRow writes before the value cell, for rows that choose their value cell themselves.
   std::string HTMLRowCells(int ALevel, TzorHTMLColumns AColumns);
-  // The same cells appended to AOut (a page's buffer) in place.
-  void AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns);
+  // The same cells appended to AOut (a page's buffer) in place, from the column texts. A class
+  // of many rows may write its cells directly instead; the bytes must stay those the texts give.
+  virtual void AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns);
   virtual void FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                                  const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns);
   void FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,
@@ -211,6 +212,13 @@ class TzorMetaObject {
   // down: the places where a node may still call its own virtual operations.
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
+
+  // Pieces of the Tag to Offset cells: the opening tag for the cell's kind, followed by the row's
+  // indent when it is the first cell (AFirst is then cleared), and a cell's text ("&nbsp;" when
+  // empty).
+  static void AppendHTMLCellStart(std::string& AOut, TzorErrorType AType, int ALevel, bool& AFirst);
+  static void AppendHTMLCellText(std::string& AOut, std::string_view AText);
+  static void AppendHTMLCellEnd(std::string& AOut) { AOut.append("</td>"); }
 
   // Room for ACount more children, for a reader that knows (and has bounded) how many come.
   void ReserveItems(size_t ACount) { FItems.reserve(FItems.size() + ACount); }

@@ -85,6 +85,33 @@ TEST(ExifEntry, LongValuesWithoutTextOfTheirOwnShowAHexDump) {
   EXPECT_THAT(all, HasSubstr("<pre>01 02 03 04 05 06 07 08 09</pre>"));
 }
 
+TEST(ExifEntry, CellsWrittenInPlaceAreThoseTheColumnTextsGive) {
+  TiffBuilder b;
+  int ifd = b.Ifd();
+  b.Short(ifd, 0x0112, {6})
+      .Ascii(ifd, 0x010F, std::string("Maker <&>") + '\0')
+      .Byte(ifd, 0x1003, {1, 2, 3, 4, 5});
+  b.Rational(ifd, 0x011A, {{72, 1}}).Raw(ifd, 0x0100, 13, 2, {7, 9});
+  test::RegisterExifEntryClassesOnce();
+  auto exif = LoadReader<TzorExifEx>(b.Build());
+  auto* directory = exif->IFDs(0);
+  ASSERT_GE(directory->EntryCount(), 5);
+  TzorHTMLColumns all, some;
+  for (auto c : {colTag, colID, colType, colSize, colOffset, colValue}) all.Include(c);
+  for (auto c : {colType, colOffset}) some.Include(c);
+  for (int i = 0; i < directory->EntryCount(); ++i) {
+    TzorExifEntry* entry = directory->Entries(i);
+    for (TzorHTMLColumns columns : {all, some}) {
+      for (int level : {0, 4}) {
+        std::string direct, fromTexts;
+        entry->AppendHTMLRowCells(direct, level, columns);
+        entry->TzorMetaObject::AppendHTMLRowCells(fromTexts, level, columns);
+        EXPECT_EQ(direct, fromTexts) << entry->GetName() << " at level " << level;
+      }
+    }
+  }
+}
+
 TEST(ExifEntry, TypeChangesReplaceTheValue) {
   auto entry = NewRoot<TzorExifEntry>();
   EXPECT_EQ(entry->Type_(), etyUndefined) << "a new entry holds an empty Undefined value";
