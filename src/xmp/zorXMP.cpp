@@ -69,26 +69,41 @@ std::string DecodedText(std::string_view AText) {
   return out;
 }
 
-std::string CellText(const char* AText) {
-  return *AText ? HtmlEscape(DecodedText(AText)) : std::string("&nbsp;");
+// A cell's text, decoded and escaped, straight into the page; "&nbsp;" when empty. Text that is
+// well-formed already, nearly all of it, is escaped where it stands.
+void AppendCellText(std::string& AOut, std::string_view AText) {
+  if (AText.empty()) {
+    AOut.append("&nbsp;");
+    return;
+  }
+  size_t wellFormed = 0;
+  while (wellFormed < AText.size()) {
+    const size_t length = Utf8SequenceLength(AText, wellFormed);
+    if (length == 0) break;
+    wellFormed += length;
+  }
+  AppendHtmlEscaped(AOut, wellFormed == AText.size() ? AText : std::string_view(DecodedText(AText)));
 }
 
 void WriteRow(const std::string& AHtmlTab, TzorStrings& AStrings, int AContentTab, TzorHTMLColumns AColumns,
-              const char* AName, const char* AValue) {
-  std::string line = AHtmlTab + "<tr>";
+              std::string_view AName, std::string_view AValue) {
+  AStrings.Add(AHtmlTab).Add("<tr>");
+  std::string& out = AStrings.Buffer();
   for (int c = colTag; c <= colValue; ++c) {
     const auto column = static_cast<TzorHTMLColumn>(c);
     if (!AColumns.Contains(column)) continue;
-    line += "<td>";
-    if (column == colTag)
-      line += HtmlIndent(AContentTab) + CellText(AName);
-    else if (column == colValue)
-      line += CellText(AValue);
-    else
-      line += "&nbsp;";
-    line += "</td>";
+    out.append("<td>");
+    if (column == colTag) {
+      AStrings.AddIndent(AContentTab);
+      AppendCellText(out, AName);
+    } else if (column == colValue) {
+      AppendCellText(out, AValue);
+    } else {
+      out.append("&nbsp;");
+    }
+    out.append("</td>");
   }
-  AStrings.push_back(line + "</tr>");
+  AStrings.Add("</tr>").EndLine();
 }
 
 bool IsText(pugi::xml_node ANode) {
@@ -159,7 +174,7 @@ void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, Tzor
     std::string tab = level.Tab;
     int contentTab = level.ContentTab;
     if (node.parent()) {
-      WriteRow(tab, AStrings, contentTab, AColumns, node.name(), OwnText(node).c_str());
+      WriteRow(tab, AStrings, contentTab, AColumns, node.name(), OwnText(node));
       tab += "  ";
       contentTab += 2;
     }
