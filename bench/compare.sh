@@ -16,8 +16,9 @@
 # process waits for its core and wall time mostly measures the neighbours; CPU time does not.
 # Per file: ms per file of each tool (wall, then CPU), quillex's pages and peak memory (KiB, one
 # process over one file) and the ratios quillex/exiv2. Then the whole corpus in one process per tool,
-# and the file with the most pages. Needs exiv2 and exiftool (scripts/install-deps.sh bench),
-# taskset, python3 and GNU time.
+# and the file with the most pages; last the floor: what writing the same folders and files costs a
+# writer that does nothing else (bench/zorWriteFloor.cpp, compiled with $CXX or c++). Needs exiv2
+# and exiftool (scripts/install-deps.sh bench), taskset, python3 and GNU time.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,11 +53,15 @@ done
 
 out=$(mktemp -d "${TMPDIR:-/dev/shm}/zorCompare.XXXXXX")
 trap 'rm -rf "$out"' EXIT
+# The floor: quillex's output written again by a writer that does nothing else.
+floor="$out/zorWriteFloor"
+"${CXX:-c++}" -O2 -std=c++20 -o "$floor" "$repo/bench/zorWriteFloor.cpp"
 
-exec python3 - "$quillex" "$corpus" "$repeat" "$rounds" "$out" <<'PYTHON'
+exec python3 - "$quillex" "$corpus" "$repeat" "$rounds" "$out" "$floor" <<'PYTHON'
 import os, resource, shutil, subprocess, sys, time
 
-quillex, corpus, repeat, rounds, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+quillex, corpus, repeat, rounds, out, floor = (sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]),
+                                                sys.argv[5], sys.argv[6])
 files = sorted(os.path.join(d, f) for d, _, names in os.walk(corpus) for f in names)
 
 # Each file is named REPEAT times through links of distinct names, as a batch of different files
@@ -138,4 +143,21 @@ print("  CPU:  quillex %s, exiv2 %s, exiftool %s; quillex/exiv2 %s, quillex/exif
 print("heaviest file (most pages): %s, %d pages; quillex/exiv2 wall %s, CPU %s"
       % (os.path.relpath(heaviest, corpus), heaviest_pages, ratio(hq[0], he[0]), ratio(hq[1], he[1])))
 print("largest peak memory of quillex over one file: %d KiB" % worst_kib)
+
+def write_floor(args):
+    """Best wall and CPU seconds of writing quillex's output for args again, with nothing else."""
+    shutil.rmtree(os.path.join(out, "q"), ignore_errors=True)
+    subprocess.run(command("quillex", args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    result = subprocess.run(["taskset", "-c", "0", floor, os.path.join(out, "q"), os.path.join(out, "f"),
+                             str(rounds)], capture_output=True, text=True, check=True).stdout.split()
+    return float(result[0]), float(result[1]), int(result[2]), int(result[3])
+
+# No program writing these pages and pictures as files can go below the system's cost of creating
+# them, so the ratios are set beside that floor.
+print("\nfloor: quillex's output written again by a writer doing nothing else (folders, then files)")
+for label, args, e in (("whole corpus", everything, e), ("heaviest file",
+                       [linked(heaviest, k) for k in range(repeat)], heaviest_row[1])):
+    wall, cpu, folders, written = write_floor(args)
+    print("  %s: %d folders, %d files; wall %s ms per file (%s of exiv2), CPU %s (%s of exiv2)"
+          % (label, folders, written, ms(wall, len(args)), ratio(wall, e[0]), ms(cpu, len(args)), ratio(cpu, e[1])))
 PYTHON
