@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "exif/zorExifTags.h"
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
 
@@ -316,7 +317,7 @@ void TzorExifEntry::SetType_(TzorExifType AType) {
 }
 
 std::string TzorExifEntry::DefaultName() const {
-  return "Tag " + IntToHex(FTag, 4);
+  return DefaultExifTagName(FTag);
 }
 
 void TzorExifEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
@@ -346,7 +347,7 @@ void TzorExifEntry::GetHTMLColumns(TzorHTMLColumns& AColumns) {
 TzorErrorType TzorExifEntry::GetHTMLColumnType(TzorHTMLColumn AColumn) {
   switch (AColumn) {
     case colTag:
-      return GetName() == DefaultName() ? etWarning : etNoError;
+      return IsDefaultExifTagName(GetName(), FTag) ? etWarning : etNoError;
     case colType:
       return Type_() >= etyByte && Type_() <= etyDouble ? etNoError : etError;
     default:
@@ -356,7 +357,7 @@ TzorErrorType TzorExifEntry::GetHTMLColumnType(TzorHTMLColumn AColumn) {
 
 TzorErrorType TzorExifEntry::GetHTMLTagCell(std::string& AText) {
   AText = GetName();
-  return AText == DefaultName() ? etWarning : etNoError;
+  return IsDefaultExifTagName(AText, FTag) ? etWarning : etNoError;
 }
 
 std::string TzorExifEntry::GetHTMLColumnValue(TzorHTMLColumn AColumn) {

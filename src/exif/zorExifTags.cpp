@@ -1047,24 +1047,52 @@ std::string TzorExifValueTable::Describe(int64_t ACode) const {
 
 // ---- names ----
 
-std::string FindExifTagName(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
+namespace {
+
+const char* FindExifTagNameText(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
   auto it = std::lower_bound(ANames.begin(), ANames.end(), ATag,
                              [](const TzorExifTagName& AItem, TzorExifTag AKey) { return AItem.Tag < AKey; });
-  return it != ANames.end() && it->Tag == ATag ? it->Name : "";
+  return it != ANames.end() && it->Tag == ATag ? it->Name : nullptr;
+}
+
+// The name from the first table that has one; every row's Tag cell asks, so no text is built for
+// a table that does not know the tag.
+std::string FindExifTagNameIn(std::span<const TzorExifTagName> AFirst,
+                              std::span<const TzorExifTagName> ASecond, TzorExifTag ATag) {
+  const char* name = FindExifTagNameText(AFirst, ATag);
+  if (!name) name = FindExifTagNameText(ASecond, ATag);
+  return name ? std::string(name) : std::string();
+}
+
+}  // namespace
+
+std::string FindExifTagName(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
+  const char* name = FindExifTagNameText(ANames, ATag);
+  return name ? std::string(name) : std::string();
 }
 
 std::string GetExifTagName(TzorExifTag ATag) {
-  std::string name = FindExifTagName(kExifTagNames, ATag);
-  return name.empty() ? FindExifTagName(kExifNewerTagNames, ATag) : name;
+  return FindExifTagNameIn(kExifTagNames, kExifNewerTagNames, ATag);
 }
 
 std::string GetExifGPSTagName(TzorExifTag ATag) {
-  std::string name = FindExifTagName(kExifGPSTagNames, ATag);
-  return name.empty() ? FindExifTagName(kExifNewerGPSTagNames, ATag) : name;
+  return FindExifTagNameIn(kExifGPSTagNames, kExifNewerGPSTagNames, ATag);
+}
+
+std::string DefaultExifTagName(uint64_t ATag, int ADigits) {
+  std::string name("Tag ");
+  AppendHex(name, ATag, ADigits);
+  return name;
+}
+
+bool IsDefaultExifTagName(std::string_view AName, TzorExifTag ATag) {
+  char text[8] = {'T', 'a', 'g', ' '};
+  FormatHex(text + 4, ATag, 4);
+  return AName == std::string_view(text, sizeof(text));
 }
 
 std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag) {
-  return AName.empty() ? "Tag " + IntToHex(ATag, 4) : AName;
+  return AName.empty() ? DefaultExifTagName(ATag) : AName;
 }
 
 // ---- composed descriptions ----

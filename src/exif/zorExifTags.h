@@ -57,6 +57,10 @@ std::string GetExifTagName(TzorExifTag ATag);
 std::string GetExifGPSTagName(TzorExifTag ATag);
 // The name an entry shows: the looked-up name, else "Tag " and four hexadecimal digits.
 std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag);
+// "Tag " and the tag's hexadecimal digits (at least ADigits): the name of a tag no table knows.
+std::string DefaultExifTagName(uint64_t ATag, int ADigits = 4);
+// Whether AName is DefaultExifTagName(ATag), without building it.
+bool IsDefaultExifTagName(std::string_view AName, TzorExifTag ATag);
 
 // Flash (0x9209): five parts from the bit fields of the low byte, joined with ", ".
 std::string GetExifFlashText(int64_t AValue);

@@ -255,18 +255,33 @@ constexpr auto kHexByteTexts = [] {
 // Which lines a dump shows, by index; runs of equal lines show a separator instead of their middle.
 constexpr size_t kHexSeparatorLine = SIZE_MAX;
 
+// The longest line a column formats: sixteen text pieces, with room for the CR LF.
+constexpr size_t kMaxHexColumnLine = 16 * sizeof(TzorHexTextPiece::Text) + 2;
+
 // One column of the dump, its lines written straight into the page between "<pre>" and "</pre>".
-template <class TWriteLine>
+// AFormatLine(k, out) writes line k into out and gives its length; each line goes into the page
+// with its line end in one piece.
+template <class TFormatLine>
 void WriteHexColumn(TzorStrings& AStrings, const std::string& AHtmlTab, std::string_view AClassName,
-                    const std::vector<size_t>& AShown, std::string_view ASeparator, TWriteLine AWriteLine) {
+                    const std::vector<size_t>& AShown, std::string_view ASeparator, TFormatLine AFormatLine) {
   AStrings.Add(AHtmlTab).Add("      <td class=\"").Add(AClassName).Add("\">").EndLine();
   AStrings.Add("<pre>");
+  char line[kMaxHexColumnLine];
   for (size_t i = 0; i < AShown.size(); ++i) {
-    if (i != 0) AStrings.EndLine();
-    if (AShown[i] == kHexSeparatorLine)
-      AStrings.Add(ASeparator);
-    else
-      AWriteLine(AShown[i]);
+    size_t length;
+    if (AShown[i] == kHexSeparatorLine) {
+      std::memcpy(line, ASeparator.data(), ASeparator.size());
+      length = ASeparator.size();
+    } else {
+      length = AFormatLine(AShown[i], line);
+    }
+    if (i + 1 == AShown.size()) {
+      AStrings.Add(std::string_view(line, length));
+      break;
+    }
+    line[length++] = '\r';
+    line[length++] = '\n';
+    AStrings.AddEndedLine(std::string_view(line, length));
   }
   AStrings.Add("</pre>").EndLine();
   AStrings.Add(AHtmlTab).Add("      </td>").EndLine();
@@ -331,27 +346,26 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
   AStrings.Add(AHtmlTab).Add("  <tbody>").EndLine();
   AStrings.Add(AHtmlTab).Add("    <tr><th>Offset</th><th>Hex</th><th>Text</th></tr>").EndLine();
   AStrings.Add(AHtmlTab).Add("    <tr>").EndLine();
-  WriteHexColumn(AStrings, AHtmlTab, "Offset", shown, "----", [&](size_t k) { AStrings.AddHex(k * 16, 4); });
+  WriteHexColumn(AStrings, AHtmlTab, "Offset", shown, "----",
+                 [&](size_t k, char* AOut) { return FormatHex(AOut, k * 16, 4); });
   WriteHexColumn(AStrings, AHtmlTab, "Hex", shown, "-----------------------------------------------",
-                 [&](size_t k) {
+                 [&](size_t k, char* AOut) {
                    const uint8_t* line = &bytes[k * 16];
                    const size_t count = lineLength(k);
-                   char hex[16 * 3];
                    for (size_t i = 0; i < count; ++i)
-                     std::memcpy(hex + i * 3, kHexByteTexts[line[i]].data(), 3);
-                   AStrings.Add(std::string_view(hex, count * 3 - 1));
+                     std::memcpy(AOut + i * 3, kHexByteTexts[line[i]].data(), 3);
+                   return count * 3 - 1;
                  });
-  WriteHexColumn(AStrings, AHtmlTab, "Text", shown, "----------------", [&](size_t k) {
+  WriteHexColumn(AStrings, AHtmlTab, "Text", shown, "----------------", [&](size_t k, char* AOut) {
     const uint8_t* line = &bytes[k * 16];
     const size_t count = lineLength(k);
-    char text[16 * sizeof(TzorHexTextPiece::Text)];
-    size_t textSize = 0;
+    size_t length = 0;
     for (size_t i = 0; i < count; ++i) {
       const TzorHexTextPiece& piece = textOf[line[i]];
-      std::memcpy(text + textSize, piece.Text, sizeof(piece.Text));
-      textSize += piece.Size;
+      std::memcpy(AOut + length, piece.Text, sizeof(piece.Text));
+      length += piece.Size;
     }
-    AStrings.Add(std::string_view(text, textSize));
+    return length;
   });
   AStrings.Add(AHtmlTab).Add("    </tr>").EndLine();
   if (leftOut > 0)

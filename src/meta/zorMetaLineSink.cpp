@@ -1,6 +1,8 @@
 #include "meta/zorMetaLineSink.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace zor {
@@ -78,16 +80,24 @@ void AppendInt(std::string& AOut, int64_t AValue, int AMinWidth) {
   AOut.append(start, static_cast<size_t>(digits));
 }
 
-void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits) {
+size_t FormatHex(char* AOut, uint64_t AValue, int AMinDigits) {
   char buffer[16];
   char* start = buffer + sizeof(buffer);
   do {
     *--start = kHexDigits[AValue & 0xF];
     AValue >>= 4;
   } while (AValue != 0);
-  const int digits = static_cast<int>(buffer + sizeof(buffer) - start);
-  if (digits < AMinDigits) AOut.append(static_cast<size_t>(AMinDigits - digits), '0');
-  AOut.append(start, static_cast<size_t>(digits));
+  const size_t digits = static_cast<size_t>(buffer + sizeof(buffer) - start);
+  const size_t zeros = AMinDigits > 0 && digits < static_cast<size_t>(AMinDigits) ? AMinDigits - digits : 0;
+  std::memset(AOut, '0', zeros);
+  std::memcpy(AOut + zeros, start, digits);
+  return zeros + digits;
+}
+
+void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits) {
+  char text[64];
+  if (AMinDigits > 48) AOut.append(static_cast<size_t>(AMinDigits - 48), '0');
+  AOut.append(text, FormatHex(text, AValue, std::min(AMinDigits, 48)));
 }
 
 TzorLineSink& TzorLineSink::AddIndent(int ACount) {

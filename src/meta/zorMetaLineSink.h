@@ -21,6 +21,8 @@ void AppendHtmlEscaped(std::string& AOut, std::string_view AText);
 void AppendInt(std::string& AOut, int64_t AValue, int AMinWidth = 0);
 // Upper-case hexadecimal digits, at least AMinDigits of them.
 void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits);
+// The same digits written to AOut, which has room for max(16, AMinDigits); gives their count.
+size_t FormatHex(char* AOut, uint64_t AValue, int AMinDigits);
 
 class TzorLineSink {
  public:
@@ -101,6 +103,11 @@ class TzorLineSink {
   // Ends the open line (which may be empty).
   void EndLine() {
     FText.append("\r\n", 2);
+    FEnds.push_back(FText.size());
+  }
+  // A whole line whose text already ends with CR LF, for formatters that build lines elsewhere.
+  void AddEndedLine(std::string_view ALine) {
+    FText.append(ALine);
     FEnds.push_back(FText.size());
   }
   // The buffer itself, for formatters that append in place; anything but appending breaks the
