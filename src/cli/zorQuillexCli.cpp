@@ -23,7 +23,7 @@ namespace zor {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quillex [-r] [-j N] FILE... [-o DIR]\n"
+    "Usage: quillex [-r] FILE... [-o DIR] [-j N]\n"
     "       quillex --list [-r] FILE...\n"
     "       quillex --json [-r] FILE...\n"
     "       quillex --detect-string | --help | --version\n"
@@ -611,12 +611,18 @@ TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, i
   ARun.Console.Flush();
   if (!ARun.Out.flush()) return TzorJobsRun::jrNotStarted;
   ARun.Console.Progress(0, ABatch.Inputs.size(), ABatch.Inputs[0].Path);
-  return RunJobs(
+  int outError = 0;
+  const TzorJobsRun jobs = RunJobs(
       ABatch.Inputs.size(), AWorkers,
       [&](size_t AIndex) { return ShowCaptured(ARun.Options, ABatch, AIndex); },
       [&](size_t AIndex, const TzorJobResult& AResult) {
-        return PrintResult(ARun, ABatch, AIndex, AResult, ATally);
+        if (PrintResult(ARun, ABatch, AIndex, AResult, ATally)) return true;
+        outError = errno;
+        return false;
       });
+  // The failed write's reason, which stopping the workers may have overwritten.
+  if (jobs == TzorJobsRun::jrStopped) errno = outError;
+  return jobs;
 }
 
 }  // namespace
