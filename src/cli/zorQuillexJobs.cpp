@@ -1,8 +1,8 @@
 #include "cli/zorQuillexJobs.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,14 +34,29 @@ T Get(const char* AAt) {
   return value;
 }
 
-bool WriteAll(int AFd, std::string_view ABytes) {
+// Both ends send with MSG_NOSIGNAL: an end that is gone fails the send instead of killing the
+// sender with SIGPIPE.
+bool SendAll(int AFd, std::string_view ABytes) {
   while (!ABytes.empty()) {
-    ssize_t n = ::write(AFd, ABytes.data(), ABytes.size());
+    ssize_t n = ::send(AFd, ABytes.data(), ABytes.size(), MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     ABytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// False at the end of the stream or on an error.
+bool ReceiveAll(int AFd, void* ABuffer, size_t ASize) {
+  auto* at = static_cast<char*>(ABuffer);
+  while (ASize > 0) {
+    ssize_t n = ::recv(AFd, at, ASize, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    ASize -= static_cast<size_t>(n);
   }
   return true;
 }
@@ -62,15 +77,18 @@ std::string StopReason(int AStatus) {
   return "stopped";
 }
 
-[[noreturn]] void RunWorker(int AFd, size_t AFirst, size_t AStride, size_t ACount, const TzorJobWork& AWork) {
-  // With the parent gone or no longer listening, the next record fails to go and the worker ends
-  // between two files instead of being killed in the middle of a report.
-  std::signal(SIGPIPE, SIG_IGN);
-  // _exit everywhere: the worker's copies of the parent's objects (buffered streams, folders the
-  // caller cleans up) are the parent's business, not the worker's.
+// A worker takes one file at a time from the parent and sends back its result, until the parent
+// has no file left for it (or is gone, or no longer listens: then it ends between two files instead
+// of in the middle of a report). _exit everywhere: the worker's copies of the parent's objects
+// (buffered streams, folders the caller cleans up) are the parent's business.
+[[noreturn]] void RunWorker(int AFd, size_t ACount, const TzorJobWork& AWork) {
   try {
-    for (size_t i = AFirst; i < ACount; i += AStride)
-      if (!WriteAll(AFd, EncodeJobRecord(i, AWork(i)))) ::_exit(1);
+    uint64_t index = 0;
+    while (ReceiveAll(AFd, &index, sizeof index)) {
+      if (index >= ACount) ::_exit(2);
+      if (!SendAll(AFd, EncodeJobRecord(static_cast<size_t>(index), AWork(static_cast<size_t>(index)))))
+        ::_exit(1);
+    }
   } catch (...) {
     ::_exit(2);
   }
@@ -100,27 +118,31 @@ class TzorChildSignalDefault {
 
 struct TzorWorker {
   pid_t Pid = -1;
-  int Fd = -1;  // the read end of its pipe; -1 once it ended
-  size_t First = 0;
+  int Fd = -1;                    // the parent's end of its socket pair; -1 once it ended
+  std::optional<size_t> Current;  // the file it was given and has not sent back
   TzorJobRecordReader Reader;
 };
 
-// Worker k takes the files k, k + n, k + 2n ...; results wait in the parent until all earlier
-// files are handed on.
+// Each worker is given the next file as soon as it sends back the last, so a long file holds up
+// no one else, and a worker that stops costs only the file it was reading: another worker takes
+// its place. Results wait in the parent until all earlier files are handed on.
 class TzorJobBatch {
  public:
-  TzorJobBatch(size_t ACount, const TzorJobWork& AWork, const TzorJobDeliver& ADeliver)
-      : FCount(ACount), FWork(AWork), FDeliver(ADeliver), FResults(ACount), FReceived(ACount, false) {}
+  TzorJobBatch(size_t ACount, size_t AWorkers, const TzorJobWork& AWork, const TzorJobDeliver& ADeliver)
+      : FCount(ACount), FWanted(AWorkers), FWork(AWork), FDeliver(ADeliver), FResults(ACount) {}
   ~TzorJobBatch() { StopAll(); }
   TzorJobBatch(const TzorJobBatch&) = delete;
   TzorJobBatch& operator=(const TzorJobBatch&) = delete;
 
-  bool Start(size_t AWorkers);
+  bool Start();
   TzorJobsRun Collect();
 
  private:
-  bool Fork(size_t AFirst);
-  void RunInParent(size_t AFirst);
+  bool Fork();
+  void Assign(TzorWorker& AWorker);
+  size_t Running() const;
+  void KeepWorkersGoing();
+  void RunRestInParent();
   void WaitAndRead();
   void Read(TzorWorker& AWorker);
   void Finish(TzorWorker& AWorker, std::string AWhy);
@@ -128,32 +150,25 @@ class TzorJobBatch {
   void StopAll();
 
   const size_t FCount;
-  size_t FStride = 1;
+  const size_t FWanted;
   const TzorJobWork& FWork;
   const TzorJobDeliver& FDeliver;
   std::vector<TzorWorker> FWorkers;
   std::vector<std::optional<TzorJobResult>> FResults;
-  std::vector<bool> FReceived;
-  size_t FNext = 0;  // the first file not handed on
+  size_t FGiven = 0;  // files given to workers so far: 0 .. FGiven-1
+  size_t FNext = 0;   // the first file not handed on
 };
 
-bool TzorJobBatch::Start(size_t AWorkers) {
-  FStride = AWorkers;
-  FWorkers.reserve(AWorkers);
-  std::vector<size_t> unforked;
-  for (size_t k = 0; k < AWorkers; ++k) {
-    if (Fork(k)) continue;
-    if (k == 0) return false;
-    unforked.push_back(k);
-  }
-  // The system refused a worker after the first: its files are done here, while the others run.
-  for (size_t k : unforked) RunInParent(k);
-  return true;
+bool TzorJobBatch::Start() {
+  FWorkers.reserve(FWanted);
+  for (size_t k = 0; k < FWanted && FGiven < FCount; ++k)
+    if (!Fork()) break;
+  return !FWorkers.empty();
 }
 
-bool TzorJobBatch::Fork(size_t AFirst) {
+bool TzorJobBatch::Fork() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
   // Workers are processes, not threads: the report-picture register and name counters, the hex
   // table and the decimal-separator caches are process globals without locks (the plug-in runs
   // on one thread). A forked worker has its own copy of each, and every report is built in a
@@ -168,27 +183,52 @@ bool TzorJobBatch::Fork(size_t AFirst) {
     ::close(fds[0]);
     for (const auto& worker : FWorkers)
       if (worker.Fd >= 0) ::close(worker.Fd);
-    RunWorker(fds[1], AFirst, FStride, FCount, FWork);
+    RunWorker(fds[1], FCount, FWork);
   }
   ::close(fds[1]);
   FWorkers.emplace_back();
   FWorkers.back().Pid = pid;
   FWorkers.back().Fd = fds[0];
-  FWorkers.back().First = AFirst;
+  Assign(FWorkers.back());
   return true;
 }
 
-void TzorJobBatch::RunInParent(size_t AFirst) {
-  for (size_t i = AFirst; i < FCount; i += FStride) {
-    FResults[i] = FWork(i);
-    FReceived[i] = true;
+// The next file, or the end of its input when none is left. A worker that is gone fails the send
+// and keeps no file; its end shows at the next poll.
+void TzorJobBatch::Assign(TzorWorker& AWorker) {
+  if (FGiven == FCount) {
+    ::shutdown(AWorker.Fd, SHUT_WR);
+    return;
   }
+  const uint64_t index = FGiven;
+  if (!SendAll(AWorker.Fd, {reinterpret_cast<const char*>(&index), sizeof index})) return;
+  AWorker.Current = FGiven++;
+}
+
+size_t TzorJobBatch::Running() const {
+  return static_cast<size_t>(std::count_if(FWorkers.begin(), FWorkers.end(),
+                                           [](const TzorWorker& AWorker) { return AWorker.Fd >= 0; }));
+}
+
+// A worker that stopped is replaced while files are left for it. When the system makes no worker
+// and none runs, the files left are done here, one after another.
+void TzorJobBatch::KeepWorkersGoing() {
+  while (FGiven < FCount && Running() < FWanted) {
+    if (Fork()) continue;
+    if (Running() == 0) RunRestInParent();
+    return;
+  }
+}
+
+void TzorJobBatch::RunRestInParent() {
+  for (; FGiven < FCount; ++FGiven) FResults[FGiven] = FWork(FGiven);
 }
 
 TzorJobsRun TzorJobBatch::Collect() {
   for (;;) {
     if (!DeliverReady()) return TzorJobsRun::jrStopped;
     if (FNext == FCount) return TzorJobsRun::jrDone;
+    KeepWorkersGoing();
     WaitAndRead();
   }
 }
@@ -202,12 +242,9 @@ void TzorJobBatch::WaitAndRead() {
     owners.push_back(&worker);
   }
   if (fds.empty()) {
-    // Every worker ended and every file is accounted for: unreachable, but never a busy loop.
-    for (size_t i = FNext; i < FCount; ++i) {
-      if (FReceived[i]) continue;
-      FResults[i] = TzorJobResult{0, {}, {}, "stopped"};
-      FReceived[i] = true;
-    }
+    // Every file given was sent back or lost when its worker ended; never wait on nothing.
+    for (size_t i = FNext; i < FGiven; ++i)
+      if (!FResults[i]) FResults[i] = TzorJobResult{0, {}, {}, "stopped"};
     return;
   }
   if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -223,7 +260,7 @@ void TzorJobBatch::Read(TzorWorker& AWorker) {
   char buffer[64 * 1024];
   ssize_t n;
   do {
-    n = ::read(AWorker.Fd, buffer, sizeof buffer);
+    n = ::recv(AWorker.Fd, buffer, sizeof buffer, 0);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     Finish(AWorker, {});
@@ -233,13 +270,14 @@ void TzorJobBatch::Read(TzorWorker& AWorker) {
   size_t index = 0;
   TzorJobResult result;
   while (AWorker.Reader.Next(index, result)) {
-    if (index >= FCount || index % FStride != AWorker.First || FReceived[index]) {
+    if (AWorker.Current != index) {
       ::kill(AWorker.Pid, SIGKILL);
       Finish(AWorker, "sent a damaged record");
       return;
     }
     FResults[index] = std::move(result);
-    FReceived[index] = true;
+    AWorker.Current.reset();
+    Assign(AWorker);
   }
   if (AWorker.Reader.Damaged()) {
     ::kill(AWorker.Pid, SIGKILL);
@@ -247,18 +285,15 @@ void TzorJobBatch::Read(TzorWorker& AWorker) {
   }
 }
 
-// The worker's pipe closed: it ended. Its files without a result are lost, and say why.
+// The worker's end closed: it ended. The file it was reading is lost, and says why.
 void TzorJobBatch::Finish(TzorWorker& AWorker, std::string AWhy) {
   ::close(AWorker.Fd);
   AWorker.Fd = -1;
   const int status = Reap(AWorker.Pid);
   AWorker.Pid = -1;
-  if (AWhy.empty()) AWhy = StopReason(status);
-  for (size_t i = AWorker.First; i < FCount; i += FStride) {
-    if (FReceived[i]) continue;
-    FResults[i] = TzorJobResult{0, {}, {}, AWhy};
-    FReceived[i] = true;
-  }
+  if (!AWorker.Current) return;
+  FResults[*AWorker.Current] = TzorJobResult{0, {}, {}, AWhy.empty() ? StopReason(status) : AWhy};
+  AWorker.Current.reset();
 }
 
 bool TzorJobBatch::DeliverReady() {
@@ -271,7 +306,7 @@ bool TzorJobBatch::DeliverReady() {
   return true;
 }
 
-// Closing the pipes is the signal to stop: each worker's next record fails and it ends between two
+// Closing its end is the signal to stop: a worker's next result fails to go and it ends between two
 // files, leaving no half-built work folder behind. Then every worker is reaped.
 void TzorJobBatch::StopAll() {
   for (auto& worker : FWorkers) {
@@ -336,8 +371,8 @@ TzorJobsRun RunJobs(size_t ACount, int AWorkers, const TzorJobWork& AWork, const
   // What the C streams hold would otherwise be in every worker's copy too.
   std::fflush(nullptr);
   TzorChildSignalDefault childSignal;
-  TzorJobBatch batch(ACount, AWork, ADeliver);
-  if (!batch.Start(workers)) return TzorJobsRun::jrNotStarted;
+  TzorJobBatch batch(ACount, workers, AWork, ADeliver);
+  if (!batch.Start()) return TzorJobsRun::jrNotStarted;
   return batch.Collect();
 }
 

@@ -610,37 +610,34 @@ class TzorStoppingFile : public TzorMetaFile {
 };
 
 // Only ever read in a worker: read here, it would end the test program.
-TEST_F(QuillexCli, AWorkerThatStopsCostsItsOwnFilesOnly) {
+TEST_F(QuillexCli, AWorkerThatStopsCostsOnlyTheFileItWasReading) {
   RegisterMetaFileClass(&TzorStoppingFile::StaticClass());
-  struct Case {
-    char How;
-    size_t At;  // worker 1 of 2 takes the files 1, 3, 5
-    const char* Why;
-    std::vector<size_t> Lost;
-  } cases[] = {{'K', 1, "stopped (signal 9)", {1, 3, 5}}, {'X', 3, "stopped (exit status 3)", {3, 5}}};
-  for (const auto& c : cases) {
+  const std::map<char, std::string> why = {{'K', "stopped (signal 9)"}, {'X', "stopped (exit status 3)"}};
+  const std::map<size_t, char> cases[] = {{{1, 'K'}}, {{0, 'X'}, {4, 'K'}, {5, 'K'}}};
+  for (const auto& stopping : cases) {
     test::ScratchFolder out;
     std::vector<std::string> args;
-    for (size_t i = 0; i < 6; ++i) {
+    std::string expectedOut, expectedErr;
+    for (size_t i = 0; i < 7; ++i) {
       const std::string name = "f" + std::to_string(i);
-      args.push_back(i == c.At ? In.Write(name, {'Z', 'Q', 'K', 'L', static_cast<uint8_t>(c.How)})
-                               : In.Write(name, TestFile({{'I', name}})));
+      const auto stop = stopping.find(i);
+      if (stop == stopping.end()) {
+        args.push_back(In.Write(name, TestFile({{'I', name}})));
+        expectedOut += out.Path() + name + ".quillex/index.html\n";
+      } else {
+        args.push_back(In.Write(name, {'Z', 'Q', 'K', 'L', static_cast<uint8_t>(stop->second)}));
+        expectedErr +=
+            "quillex: " + args.back() + ": the worker writing its report " + why.at(stop->second) + "\n";
+      }
     }
     args.insert(args.end(), {"-j", "2", "-o", out.Path()});
     QuillexRun run = Quillex(args);
     EXPECT_TRUE(NoChildLeft());
     EXPECT_EQ(run.Exit, 2);
-    std::string expectedOut, expectedErr;
-    for (size_t i = 0; i < 6; ++i) {
-      if (std::count(c.Lost.begin(), c.Lost.end(), i))
-        expectedErr += "quillex: " + args[i] + ": the worker writing its report " + c.Why + "\n";
-      else
-        expectedOut += out.Path() + "f" + std::to_string(i) + ".quillex/index.html\n";
-    }
-    EXPECT_EQ(run.Out, expectedOut) << c.How;
-    EXPECT_EQ(run.Err, expectedErr + "6 files, " + std::to_string(6 - c.Lost.size()) +
-                           " shown, 0 without metadata, " + std::to_string(c.Lost.size()) + " errors\n")
-        << c.How;
+    EXPECT_EQ(run.Out, expectedOut);
+    EXPECT_EQ(run.Err, expectedErr + "7 files, " + std::to_string(7 - stopping.size()) +
+                           " shown, 0 without metadata, " + std::to_string(stopping.size()) +
+                           (stopping.size() == 1 ? " error\n" : " errors\n"));
   }
 }
 
