@@ -20,7 +20,7 @@ int UsableCores();
 
 // What one file's run gave: its outcome (the caller's code) and the text it printed on standard
 // output and standard error. Lost is empty, or says why no result came (the worker stopped
-// before sending it: "stopped (signal 11)").
+// while reading the file: "stopped (signal 11)").
 struct TzorJobResult {
   int Outcome = 0;
   std::string Out;
@@ -35,10 +35,12 @@ using TzorJobDeliver = std::function<bool(size_t AIndex, const TzorJobResult& AR
 
 enum class TzorJobsRun { jrDone, jrStopped, jrNotStarted };
 
-// Runs AWork for the files 0 .. ACount-1 in AWorkers worker processes and hands each result to
-// ADeliver as soon as the results of all earlier files were handed on. jrNotStarted when not even
-// one worker could be made (nothing ran: the caller runs the files itself); jrStopped when ADeliver
-// stopped the batch: the workers end after the file each is writing and are reaped.
+// Runs AWork for the files 0 .. ACount-1 in up to AWorkers worker processes, each given the next
+// file when it sends back the last, and hands each result to ADeliver as soon as the results of all
+// earlier files were handed on. A worker that stops loses the file it was reading (its result
+// says why) and is replaced. jrNotStarted when not even one worker could be made (nothing ran: the
+// caller runs the files itself); jrStopped when ADeliver stopped the batch: the workers end after
+// the file each is writing and are reaped. The caller flushes its streams first.
 TzorJobsRun RunJobs(size_t ACount, int AWorkers, const TzorJobWork& AWork, const TzorJobDeliver& ADeliver);
 
 // ---- the records a worker sends ----
