@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <optional>
+#include <set>
 
 namespace zor {
 
@@ -116,16 +118,22 @@ class TzorChildSignalDefault {
   bool FSaved = false;
 };
 
+// Files a worker holds: the one it reads and the next, so it never waits for the parent between
+// two files.
+constexpr size_t kFilesAhead = 2;
+
 struct TzorWorker {
   pid_t Pid = -1;
-  int Fd = -1;                    // the parent's end of its socket pair; -1 once it ended
-  std::optional<size_t> Current;  // the file it was given and has not sent back
+  int Fd = -1;              // the parent's end of its socket pair; -1 once it ended
+  bool InputOpen = true;    // false once told that no file is left
+  std::deque<size_t> Held;  // files given and not sent back, in the order it takes them
   TzorJobRecordReader Reader;
 };
 
-// Each worker is given the next file as soon as it sends back the last, so a long file holds up
-// no one else, and a worker that stops costs only the file it was reading: another worker takes
-// its place. Results wait in the parent until all earlier files are handed on.
+// Each worker is given the next file as soon as it sends back one, so a long file holds up no one
+// else, and a worker that stops costs only the file it was reading: the file it held next goes to
+// another worker, and a new worker takes its place. Results wait in the parent until all earlier
+// files are handed on.
 class TzorJobBatch {
  public:
   TzorJobBatch(size_t ACount, size_t AWorkers, const TzorJobWork& AWork, const TzorJobDeliver& ADeliver)
@@ -139,6 +147,8 @@ class TzorJobBatch {
 
  private:
   bool Fork();
+  std::optional<size_t> TakeFile();
+  bool FilesLeft() const { return !FReturned.empty() || FGiven < FCount; }
   void Assign(TzorWorker& AWorker);
   size_t Running() const;
   void KeepWorkersGoing();
@@ -155,13 +165,14 @@ class TzorJobBatch {
   const TzorJobDeliver& FDeliver;
   std::vector<TzorWorker> FWorkers;
   std::vector<std::optional<TzorJobResult>> FResults;
-  size_t FGiven = 0;  // files given to workers so far: 0 .. FGiven-1
-  size_t FNext = 0;   // the first file not handed on
+  size_t FGiven = 0;           // files 0 .. FGiven-1 were given to workers
+  std::set<size_t> FReturned;  // given to a worker that ended before reading them
+  size_t FNext = 0;            // the first file not handed on
 };
 
 bool TzorJobBatch::Start() {
   FWorkers.reserve(FWanted);
-  for (size_t k = 0; k < FWanted && FGiven < FCount; ++k)
+  for (size_t k = 0; k < FWanted && FilesLeft(); ++k)
     if (!Fork()) break;
   return !FWorkers.empty();
 }
@@ -193,16 +204,33 @@ bool TzorJobBatch::Fork() {
   return true;
 }
 
-// The next file, or the end of its input when none is left. A worker that is gone fails the send
-// and keeps no file; its end shows at the next poll.
-void TzorJobBatch::Assign(TzorWorker& AWorker) {
-  if (FGiven == FCount) {
-    ::shutdown(AWorker.Fd, SHUT_WR);
-    return;
+std::optional<size_t> TzorJobBatch::TakeFile() {
+  if (!FReturned.empty()) {
+    const size_t file = *FReturned.begin();
+    FReturned.erase(FReturned.begin());
+    return file;
   }
-  const uint64_t index = FGiven;
-  if (!SendAll(AWorker.Fd, {reinterpret_cast<const char*>(&index), sizeof index})) return;
-  AWorker.Current = FGiven++;
+  if (FGiven < FCount) return FGiven++;
+  return std::nullopt;
+}
+
+// Tops up the files the worker holds, and ends its input when none is left. A worker that is gone
+// fails the send; the file goes back, and the worker's end shows at the next poll.
+void TzorJobBatch::Assign(TzorWorker& AWorker) {
+  while (AWorker.InputOpen && AWorker.Held.size() < kFilesAhead) {
+    const std::optional<size_t> file = TakeFile();
+    if (!file) {
+      ::shutdown(AWorker.Fd, SHUT_WR);
+      AWorker.InputOpen = false;
+      return;
+    }
+    const uint64_t index = *file;
+    if (!SendAll(AWorker.Fd, {reinterpret_cast<const char*>(&index), sizeof index})) {
+      FReturned.insert(*file);
+      return;
+    }
+    AWorker.Held.push_back(*file);
+  }
 }
 
 size_t TzorJobBatch::Running() const {
@@ -210,10 +238,13 @@ size_t TzorJobBatch::Running() const {
                                            [](const TzorWorker& AWorker) { return AWorker.Fd >= 0; }));
 }
 
-// A worker that stopped is replaced while files are left for it. When the system makes no worker
-// and none runs, the files left are done here, one after another.
+// Files given back go to the workers that still take files; a worker that stopped is replaced while
+// files are left. When the system makes no worker and none runs, the files left are done here, one
+// after another.
 void TzorJobBatch::KeepWorkersGoing() {
-  while (FGiven < FCount && Running() < FWanted) {
+  for (auto& worker : FWorkers)
+    if (worker.Fd >= 0) Assign(worker);
+  while (FilesLeft() && Running() < FWanted) {
     if (Fork()) continue;
     if (Running() == 0) RunRestInParent();
     return;
@@ -221,7 +252,7 @@ void TzorJobBatch::KeepWorkersGoing() {
 }
 
 void TzorJobBatch::RunRestInParent() {
-  for (; FGiven < FCount; ++FGiven) FResults[FGiven] = FWork(FGiven);
+  while (const std::optional<size_t> file = TakeFile()) FResults[*file] = FWork(*file);
 }
 
 TzorJobsRun TzorJobBatch::Collect() {
@@ -244,7 +275,7 @@ void TzorJobBatch::WaitAndRead() {
   if (fds.empty()) {
     // Every file given was sent back or lost when its worker ended; never wait on nothing.
     for (size_t i = FNext; i < FGiven; ++i)
-      if (!FResults[i]) FResults[i] = TzorJobResult{0, {}, {}, "stopped"};
+      if (!FResults[i] && FReturned.count(i) == 0) FResults[i] = TzorJobResult{0, {}, {}, "stopped"};
     return;
   }
   if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -270,13 +301,13 @@ void TzorJobBatch::Read(TzorWorker& AWorker) {
   size_t index = 0;
   TzorJobResult result;
   while (AWorker.Reader.Next(index, result)) {
-    if (AWorker.Current != index) {
+    if (AWorker.Held.empty() || AWorker.Held.front() != index) {
       ::kill(AWorker.Pid, SIGKILL);
       Finish(AWorker, "sent a damaged record");
       return;
     }
     FResults[index] = std::move(result);
-    AWorker.Current.reset();
+    AWorker.Held.pop_front();
     Assign(AWorker);
   }
   if (AWorker.Reader.Damaged()) {
@@ -285,15 +316,17 @@ void TzorJobBatch::Read(TzorWorker& AWorker) {
   }
 }
 
-// The worker's end closed: it ended. The file it was reading is lost, and says why.
+// The worker's end closed: it ended. The file it was reading is lost, and says why; the files it
+// held after that one go back.
 void TzorJobBatch::Finish(TzorWorker& AWorker, std::string AWhy) {
   ::close(AWorker.Fd);
   AWorker.Fd = -1;
   const int status = Reap(AWorker.Pid);
   AWorker.Pid = -1;
-  if (!AWorker.Current) return;
-  FResults[*AWorker.Current] = TzorJobResult{0, {}, {}, AWhy.empty() ? StopReason(status) : AWhy};
-  AWorker.Current.reset();
+  if (AWorker.Held.empty()) return;
+  FResults[AWorker.Held.front()] = TzorJobResult{0, {}, {}, AWhy.empty() ? StopReason(status) : AWhy};
+  FReturned.insert(AWorker.Held.begin() + 1, AWorker.Held.end());
+  AWorker.Held.clear();
 }
 
 bool TzorJobBatch::DeliverReady() {
