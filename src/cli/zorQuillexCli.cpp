@@ -9,7 +9,9 @@
 #include <ostream>
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "cli/zorQuillexJobs.h"
 #include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
@@ -22,7 +24,7 @@ namespace zor {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quillex [-r] FILE... [-o DIR]\n"
+    "Usage: quillex [-r] FILE... [-o DIR] [-j N]\n"
     "       quillex --list [-r] FILE...\n"
     "       quillex --json [-r] FILE...\n"
     "       quillex --detect-string | --help | --version\n"
@@ -35,6 +37,9 @@ constexpr const char* kUsage =
     "                   <file name>.quillex per file inside DIR (a name met again gets\n"
     "                   <file name>.2.quillex and so on); default: the current folder\n"
     "  -r, --recursive  take the files of sub-folders too\n"
+    "  -j, --jobs N     write up to N reports at a time, each in a process of its own (1 to 64);\n"
+    "                   default: one per processor quillex may run on. What is printed is the\n"
+    "                   same, in the same order, whatever N is\n"
     "  --list           print the tab captions, one per line (\"== FILE\" before each file's\n"
     "                   when there are several), and write nothing\n"
     "  --json           print every file's tabs and their rows as JSON, and write nothing\n"
@@ -56,6 +61,7 @@ constexpr const char* kPictureFolder = "img";
 struct TzorQuillexOptions {
   std::vector<std::string> Files;
   std::string OutputDir;
+  int Jobs = 0;  // 0: one per usable processor
   bool Recursive = false;
   bool List = false;
   bool Json = false;
@@ -102,6 +108,7 @@ class TzorQuillexConsole {
     ClearProgress();
     return FErr;
   }
+  void Flush() { FErr.flush(); }
 
  private:
   void ClearProgress() {
@@ -114,6 +121,24 @@ class TzorQuillexConsole {
   bool FTerminal;
   bool FShown = false;
 };
+
+// A number of jobs from 1 to kMaxJobs, digits only; 0 for anything else.
+int ParseJobs(const std::string& AText) {
+  if (AText.empty() || AText.size() > 2 || AText.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  const int jobs = std::stoi(AText);
+  return jobs <= kMaxJobs ? jobs : 0;
+}
+
+// Gives false after writing the usage error.
+bool ParseJobsArgument(const std::string& AOption, const std::string& AValue, TzorQuillexOptions& AOptions,
+                       std::ostream& AErr) {
+  AOptions.Jobs = ParseJobs(AValue);
+  if (AOptions.Jobs > 0) return true;
+  AErr << "quillex: " << AOption << " takes a number of jobs from 1 to " << kMaxJobs << ", not \""
+       << DisplayName(AValue) << "\"\n";
+  return false;
+}
 
 // Gives false after writing the usage error.
 bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& AOptions, std::ostream& AErr) {
@@ -130,6 +155,16 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
     } else if (arg.rfind("--output=", 0) == 0) {
       AOptions.OutputDir = arg.substr(9);
       outputGiven = true;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (i + 1 >= AArgs.size()) {
+        AErr << "quillex: " << arg << " needs a number of jobs\n";
+        return false;
+      }
+      if (!ParseJobsArgument(arg, AArgs[++i], AOptions, AErr)) return false;
+    } else if (arg.rfind("--jobs=", 0) == 0) {
+      if (!ParseJobsArgument("--jobs", arg.substr(7), AOptions, AErr)) return false;
+    } else if (arg.size() > 2 && arg.rfind("-j", 0) == 0) {
+      if (!ParseJobsArgument("-j", arg.substr(2), AOptions, AErr)) return false;
     } else if (arg == "-r" || arg == "--recursive") {
       AOptions.Recursive = true;
     } else if (arg == "--list") {
@@ -476,6 +511,129 @@ std::string Counted(size_t ACount, const char* ASingular, const char* APlural) {
   return std::to_string(ACount) + " " + (ACount == 1 ? ASingular : APlural);
 }
 
+// What the closing summary and the exit status count.
+struct TzorQuillexTally {
+  size_t Shown = 0, Nothing = 0, Errors = 0;
+  int Result = qeShown;
+
+  void Add(TzorFileOutcome AOutcome) {
+    (AOutcome == TzorFileOutcome::foShown     ? Shown
+     : AOutcome == TzorFileOutcome::foNothing ? Nothing
+                                              : Errors) += 1;
+    Result = std::max(Result, ExitFor(AOutcome));
+  }
+};
+
+// The files of a run and, when reports are written, each one's folder (empty for --list and
+// --json).
+struct TzorQuillexBatch {
+  const std::vector<TzorQuillexInput>& Inputs;
+  std::vector<std::string> Folders;
+};
+
+// Every folder is named before the first report is written, in input order, so the names never
+// depend on which report is done first.
+std::vector<std::string> ReportFolders(const TzorQuillexOptions& AOptions,
+                                       const std::vector<TzorQuillexInput>& AInputs) {
+  std::vector<std::string> folders(AInputs.size());
+  if (AOptions.List || AOptions.Json) return folders;
+  // One FILE and -o: the folder given is the report's own. Otherwise each file gets a folder of its
+  // own inside it (or the current folder).
+  const bool singleTarget = !AOptions.OutputDir.empty() && AInputs.size() == 1 && !AInputs[0].FromFolder;
+  TzorOutputNames names;
+  for (size_t i = 0; i < AInputs.size(); ++i)
+    folders[i] = singleTarget ? AOptions.OutputDir
+                              : JoinPath(AOptions.OutputDir, names.Reserve(OutputStem(AInputs[i].Path)));
+  return folders;
+}
+
+TzorFileOutcome ShowInput(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, size_t AIndex) {
+  const TzorQuillexInput& input = ABatch.Inputs[AIndex];
+  try {
+    return ShowFile(ARun, input, ABatch.Folders[AIndex], ABatch.Inputs.size() > 1);
+  } catch (const std::exception& e) {
+    ARun.Console.Message() << DisplayName(input.Path) << ": " << DisplayName(e.what()) << "\n";
+    return TzorFileOutcome::foError;
+  }
+}
+
+// Gives false when standard output could not be written.
+bool RunSerial(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, TzorQuillexTally& ATally) {
+  for (size_t i = 0; i < ABatch.Inputs.size(); ++i) {
+    ARun.Console.Progress(i, ABatch.Inputs.size(), ABatch.Inputs[i].Path);
+    ATally.Add(ShowInput(ARun, ABatch, i));
+    if (!ARun.Out.flush()) return false;
+  }
+  return true;
+}
+
+// ---- a batch in worker processes ----
+
+// Reports only: --list and --json print as they read, and stay in one process.
+int WorkersFor(const TzorQuillexOptions& AOptions, size_t AFiles) {
+  if (AOptions.List || AOptions.Json || AFiles < 2) return 1;
+  const int wanted = AOptions.Jobs > 0 ? AOptions.Jobs : std::min(UsableCores(), kMaxJobs);
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(wanted), AFiles));
+}
+
+// One file in a worker, with what it prints kept for the parent.
+TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, const TzorQuillexBatch& ABatch,
+                           size_t AIndex) {
+  std::ostringstream out, err;
+  TzorJobResult result;
+  {
+    TzorQuillexConsole console(err, false);
+    TzorQuillexRun run{AOptions, out, console};
+    result.Outcome = static_cast<int>(ShowInput(run, ABatch, AIndex));
+  }
+  result.Out = out.str();
+  result.Err = err.str();
+  return result;
+}
+
+// Prints a worker's file as the serial run does: the same writes to the same streams, then the
+// flush. (ShowFile writes a report's standard output before its messages.) False when standard
+// output could not be written.
+bool PrintResult(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, size_t AIndex,
+                 const TzorJobResult& AResult, TzorQuillexTally& ATally) {
+  TzorFileOutcome outcome = TzorFileOutcome::foError;
+  if (!AResult.Lost.empty()) {
+    ARun.Console.Message() << DisplayName(ABatch.Inputs[AIndex].Path) << ": the worker writing its report "
+                           << AResult.Lost << "\n";
+  } else {
+    ARun.Out << AResult.Out;
+    if (!AResult.Err.empty()) ARun.Console.Err() << AResult.Err;
+    if (AResult.Outcome >= 0 && AResult.Outcome <= static_cast<int>(TzorFileOutcome::foError))
+      outcome = static_cast<TzorFileOutcome>(AResult.Outcome);
+  }
+  ATally.Add(outcome);
+  if (!ARun.Out.flush()) return false;
+  if (AIndex + 1 < ABatch.Inputs.size())
+    ARun.Console.Progress(AIndex + 1, ABatch.Inputs.size(), ABatch.Inputs[AIndex + 1].Path);
+  return true;
+}
+
+TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, int AWorkers,
+                         TzorQuillexTally& ATally) {
+  // Flushed first: the workers' copies of the streams must hold nothing to write. A standard
+  // output that already failed stops the serial run after one file; so it does here.
+  ARun.Console.Flush();
+  if (!ARun.Out.flush()) return TzorJobsRun::jrNotStarted;
+  ARun.Console.Progress(0, ABatch.Inputs.size(), ABatch.Inputs[0].Path);
+  int outError = 0;
+  const TzorJobsRun jobs = RunJobs(
+      ABatch.Inputs.size(), AWorkers,
+      [&](size_t AIndex) { return ShowCaptured(ARun.Options, ABatch, AIndex); },
+      [&](size_t AIndex, const TzorJobResult& AResult) {
+        if (PrintResult(ARun, ABatch, AIndex, AResult, ATally)) return true;
+        outError = errno;
+        return false;
+      });
+  // The failed write's reason, which stopping the workers may have overwritten.
+  if (jobs == TzorJobsRun::jrStopped) errno = outError;
+  return jobs;
+}
+
 }  // namespace
 
 std::string CaptionToFileName(const std::string& ACaption) {
@@ -603,7 +761,6 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   }
 
   TzorQuillexConsole console(AErr, AErrIsTerminal);
-  int result = qeShown;
   size_t folderErrors = 0;
   bool folderGiven = false;
   std::vector<TzorQuillexInput> inputs;
@@ -616,38 +773,18 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
       inputs.push_back({arg, false});
     }
   }
-  if (folderErrors > 0) result = qeFailure;
+  TzorQuillexTally tally;
+  tally.Errors = folderErrors;
+  if (folderErrors > 0) tally.Result = qeFailure;
 
-  // One FILE and -o: the folder given is the report's own. Otherwise each file gets a folder of its
-  // own inside it (or the current folder).
-  const bool singleTarget = !options.OutputDir.empty() && inputs.size() == 1 && !inputs[0].FromFolder;
-  TzorOutputNames names;
   TzorQuillexRun run{options, AOut, console};
+  const TzorQuillexBatch batch{inputs, ReportFolders(options, inputs)};
   if (options.Json) AOut << "[";
-  size_t shown = 0, nothing = 0, errors = folderErrors;
-  bool outFailed = false;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    console.Progress(i, inputs.size(), inputs[i].Path);
-    std::string folder;
-    if (!options.List && !options.Json)
-      folder = singleTarget ? options.OutputDir
-                            : JoinPath(options.OutputDir, names.Reserve(OutputStem(inputs[i].Path)));
-    TzorFileOutcome outcome;
-    try {
-      outcome = ShowFile(run, inputs[i], folder, inputs.size() > 1);
-    } catch (const std::exception& e) {
-      console.Message() << DisplayName(inputs[i].Path) << ": " << DisplayName(e.what()) << "\n";
-      outcome = TzorFileOutcome::foError;
-    }
-    (outcome == TzorFileOutcome::foShown     ? shown
-     : outcome == TzorFileOutcome::foNothing ? nothing
-                                             : errors) += 1;
-    result = std::max(result, ExitFor(outcome));
-    if (!AOut.flush()) {
-      outFailed = true;
-      break;
-    }
-  }
+  const int workers = WorkersFor(options, inputs.size());
+  const TzorJobsRun jobs = workers > 1 ? RunInWorkers(run, batch, workers, tally) : TzorJobsRun::jrNotStarted;
+  const bool outFailed =
+      jobs == TzorJobsRun::jrNotStarted ? !RunSerial(run, batch, tally) : jobs == TzorJobsRun::jrStopped;
+  int result = tally.Result;
   if (options.Json && !outFailed) AOut << "]\n" << std::flush;
   if (outFailed || !AOut) {
     // The stream keeps no reason; the failed write left it in errno.
@@ -657,8 +794,9 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
     result = qeFailure;
   }
   if (folderGiven || inputs.size() + folderErrors > 1) {
-    console.Err() << Counted(shown + nothing + errors, "file", "files") << ", " << shown << " shown, "
-                  << nothing << " without metadata, " << Counted(errors, "error", "errors") << "\n";
+    console.Err() << Counted(tally.Shown + tally.Nothing + tally.Errors, "file", "files") << ", "
+                  << tally.Shown << " shown, " << tally.Nothing << " without metadata, "
+                  << Counted(tally.Errors, "error", "errors") << "\n";
   }
   return result;
 }

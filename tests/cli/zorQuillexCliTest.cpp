@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
+#include "cli/zorQuillexJobs.h"
 #include "cli/zorQuillexOutput.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
@@ -514,6 +516,195 @@ TEST_F(QuillexCli, AFileOfCountlessSegmentsStopsAtThePageLimitAndSaysSo) {
   EXPECT_THAT(json.Out, HasSubstr("]}],\"cut\":5}]\n"));
   QuillexRun list = Quillex({"--list", many});
   EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), MaxReportPages);
+}
+
+// ---- batches in worker processes ----
+
+// Every file of the tree below the folder with its bytes (folders as empty), by relative path.
+std::map<std::string, std::vector<uint8_t>> TreeBytes(const std::string& AFolder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& name : Tree(AFolder)) {
+    const std::string path = AFolder + "/" + name;
+    files[name] = fs::is_directory(path) ? std::vector<uint8_t>{} : test::ReadWholeFile(path);
+  }
+  return files;
+}
+
+// No child of this process is left, running or unreaped.
+bool NoChildLeft() {
+  return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST_F(QuillexCli, ABatchInWorkersPrintsAndWritesWhatTheSerialRunDoes) {
+  fs::create_directories(In.Path() + "a");
+  const std::vector<uint8_t> picture = Thumbnail();
+  const std::string thumb(picture.begin(), picture.end());
+  std::vector<std::string> files = {
+      Sample,
+      Hidden,
+      In.Write("a/sample.zqtf", TestFile({{'T', thumb}, {'I', "ab"}, {'T', thumb}})),
+      In.Path() + "missing.zqtf",
+      In.Write("fail.zqtf", TestFile({{'I', "x"}, {'E', ""}})),
+      In.Write("SAMPLE.zqtf", TestFile({{'I', "cd"}, {'X', "extra"}})),
+  };
+  for (int i = 0; i < 6; ++i)
+    files.push_back(In.Write("more" + std::to_string(i) + ".zqtf", TestFile({{'I', std::string(i, 'k')}})));
+  files.push_back(In.Path() + "a");
+
+  auto runWith = [&](const char* AJobs) {
+    std::vector<std::string> args = files;
+    args.insert(args.end(), {"-j", AJobs, "-o", Out.Path() + "r"});
+    return Quillex(args);
+  };
+  const QuillexRun serial = runWith("1");
+  ASSERT_THAT(serial.Err, HasSubstr("13 files, 10 shown, 2 without metadata, 1 error\n"));
+  fs::rename(Out.Path() + "r", Out.Path() + "serial");
+  const QuillexRun parallel = runWith("3");
+  EXPECT_TRUE(NoChildLeft());
+
+  EXPECT_EQ(parallel.Exit, serial.Exit);
+  EXPECT_EQ(parallel.Out, serial.Out);
+  EXPECT_EQ(parallel.Err, serial.Err);
+  const auto written = TreeBytes(Out.Path() + "r");
+  EXPECT_EQ(written, TreeBytes(Out.Path() + "serial"));
+  EXPECT_EQ(written.count("sample.zqtf.2.quillex/img/zorMetaTempFile0001.jpg"), 1u)
+      << "pictures compared too";
+}
+
+TEST_F(QuillexCli, TheNumberOfJobsIsAWholeNumberFromOneTo64) {
+  const std::string wrong = "takes a number of jobs from 1 to 64, not", none = "needs a number of jobs";
+  const struct Case {
+    std::vector<std::string> Args;
+    std::string Message;
+  } cases[] = {
+      {{"-j", "0"}, wrong},   {{"-j", "x"}, wrong},   {{"--jobs", "65"}, wrong},
+      {{"--jobs=-1"}, wrong}, {{"-j", "2.5"}, wrong}, {{"--jobs="}, wrong},
+      {{"-j"}, none},         {{"--jobs"}, none},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {Sample, Hidden, "-o", Out.Path()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    QuillexRun run = Quillex(args);
+    EXPECT_EQ(run.Exit, 2) << c.Args[0];
+    EXPECT_THAT(run.Err, HasSubstr(c.Message)) << c.Args[0];
+  }
+  EXPECT_TRUE(Out.Files().empty());
+  for (const char* jobs : {"-j64", "--jobs=1"})
+    EXPECT_EQ(Quillex({Sample, jobs, "-o", Out.Path()}).Exit, 0) << jobs;
+}
+
+// Files of a format of this test's own whose loading ends the process that reads it, as a crash in
+// a decoder would: "ZQKL" then 'K' (killed by a signal) or 'X' (ends with status 3).
+class TzorStoppingFileClass : public TzorMetaFileClass {
+ public:
+  using TzorMetaFileClass::TzorMetaFileClass;
+  std::string GetSignature() const override { return "ZQKL"; }
+};
+
+class TzorStoppingFile : public TzorMetaFile {
+ public:
+  using inherited = TzorMetaFile;
+  static const TzorMetaFileClass& StaticClass() {
+    static const TzorClassRef<TzorStoppingFile, TzorStoppingFileClass> ref("TzorStoppingFile");
+    return ref;
+  }
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorMetaFile::TzorMetaFile;
+
+ protected:
+  void DoLoadFromStream(TzorStream& AStream) override {
+    AStream.Seek(4, TzorSeekOrigin::soCurrent);
+    if (ReadU8(AStream) == 'K') ::raise(SIGKILL);
+    ::_exit(3);
+  }
+};
+
+// Only ever read in a worker: read here, it would end the test program.
+TEST_F(QuillexCli, AWorkerThatStopsCostsOnlyTheFileItWasReading) {
+  RegisterMetaFileClass(&TzorStoppingFile::StaticClass());
+  const std::map<char, std::string> why = {{'K', "stopped (signal 9)"}, {'X', "stopped (exit status 3)"}};
+  const std::map<size_t, char> cases[] = {{{1, 'K'}}, {{0, 'X'}, {4, 'K'}, {5, 'K'}}};
+  for (const auto& stopping : cases) {
+    test::ScratchFolder out;
+    std::vector<std::string> args;
+    std::string expectedOut, expectedErr;
+    for (size_t i = 0; i < 7; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      const auto stop = stopping.find(i);
+      if (stop == stopping.end()) {
+        args.push_back(In.Write(name, TestFile({{'I', name}})));
+        expectedOut += out.Path() + name + ".quillex/index.html\n";
+      } else {
+        args.push_back(In.Write(name, {'Z', 'Q', 'K', 'L', static_cast<uint8_t>(stop->second)}));
+        expectedErr +=
+            "quillex: " + args.back() + ": the worker writing its report " + why.at(stop->second) + "\n";
+      }
+    }
+    args.insert(args.end(), {"-j", "2", "-o", out.Path()});
+    QuillexRun run = Quillex(args);
+    EXPECT_TRUE(NoChildLeft());
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, expectedOut);
+    EXPECT_EQ(run.Err, expectedErr + "7 files, " + std::to_string(7 - stopping.size()) +
+                           " shown, 0 without metadata, " + std::to_string(stopping.size()) +
+                           (stopping.size() == 1 ? " error\n" : " errors\n"));
+  }
+}
+
+TEST_F(QuillexCli, AFailedStandardOutputStopsTheWorkersBetweenTwoReports) {
+  std::vector<std::string> args;
+  for (int i = 0; i < 8; ++i) args.push_back(In.Write("f" + std::to_string(i), TestFile({{'I', "aa"}})));
+  args.insert(args.end(), {"-j", "3", "-o", Out.Path()});
+  TFailingBuffer buffer;
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  EXPECT_EQ(RunQuillex(args, out, err, false), 2);
+  EXPECT_TRUE(NoChildLeft());
+  EXPECT_THAT(err.str(), HasSubstr("quillex: cannot write to standard output"));
+  for (const auto& name : Out.Files()) {
+    EXPECT_NE(name[0], '.') << "a work folder stays: " << name;
+    EXPECT_TRUE(fs::exists(Out.Path() + name + "/index.html")) << name;
+  }
+}
+
+TEST(QuillexJobRecords, ComeWholeHoweverTheBytesAreCut) {
+  const TzorJobResult sent[] = {{1, "a line\n", "", ""}, {2, "", std::string(300, 'e'), ""}, {0, "", "", ""}};
+  std::string stream;
+  for (size_t i = 0; i < 3; ++i) stream += EncodeJobRecord(7 + i * 3, sent[i]);
+  for (size_t cut : {size_t{1}, size_t{5}, size_t{29}, stream.size()}) {
+    TzorJobRecordReader reader;
+    std::vector<std::pair<size_t, TzorJobResult>> got;
+    for (size_t at = 0; at < stream.size(); at += cut) {
+      reader.Feed(std::string_view(stream).substr(at, cut));
+      size_t index;
+      TzorJobResult result;
+      while (reader.Next(index, result)) got.emplace_back(index, result);
+    }
+    ASSERT_EQ(got.size(), 3u) << cut;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(got[i].first, 7 + i * 3);
+      EXPECT_EQ(got[i].second.Outcome, sent[i].Outcome);
+      EXPECT_EQ(got[i].second.Out, sent[i].Out);
+      EXPECT_EQ(got[i].second.Err, sent[i].Err);
+    }
+    EXPECT_EQ(reader.Pending(), 0u);
+  }
+  // A worker that ended in the middle of a record leaves the rest waiting, never a record.
+  TzorJobRecordReader cutShort;
+  cutShort.Feed(std::string_view(stream).substr(0, stream.size() - 1));
+  size_t index;
+  TzorJobResult result;
+  EXPECT_TRUE(cutShort.Next(index, result));
+  EXPECT_TRUE(cutShort.Next(index, result));
+  EXPECT_FALSE(cutShort.Next(index, result));
+  EXPECT_FALSE(cutShort.Damaged());
+  // Lengths no record can have are damage, not a wait for gigabytes.
+  std::string damaged = EncodeJobRecord(0, sent[0]);
+  damaged.replace(12, 8, std::string(8, '\xFF'));
+  TzorJobRecordReader reader;
+  reader.Feed(damaged);
+  EXPECT_FALSE(reader.Next(index, result));
+  EXPECT_TRUE(reader.Damaged());
 }
 
 TEST(QuillexCaptions, BecomeSafeFileNames) {

@@ -28,6 +28,15 @@ expect "standard output on a full device" 2 $? "$scratch/err" "cannot write to s
 "$quillex" --json "$sample" "$sample" >/dev/full 2>"$scratch/err"
 expect "JSON on a full device" 2 $? "$scratch/err" "cannot write to standard output"
 
+# Reports written by worker processes: the batch stops between two reports, no work folder stays.
+"$quillex" -j 2 -o "$scratch/jobs" "$sample" "$sample" "$sample" "$sample" >/dev/full 2>"$scratch/err"
+expect "reports in workers, standard output on a full device" 2 $? "$scratch/err" \
+  "cannot write to standard output: No space left on device"
+if ls -A "$scratch/jobs" | grep -q '^\.'; then
+  echo "FAIL: a work folder stays: $(ls -A "$scratch/jobs")"
+  failed=1
+fi
+
 if ! unshare -rm true 2>/dev/null; then
   echo "SKIP: no private mount namespace here (unshare -rm failed): full and read-only file systems not tried"
   [ $failed -eq 0 ] && exit 77
