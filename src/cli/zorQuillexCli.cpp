@@ -577,13 +577,13 @@ int WorkersFor(const TzorQuillexOptions& AOptions, size_t AFiles) {
 }
 
 // One file in a worker, with what it prints kept for the parent.
-TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, const TzorQuillexBatch& ABatch,
-                           size_t AIndex) {
+TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, mode_t ACreationMask,
+                           const TzorQuillexBatch& ABatch, size_t AIndex) {
   std::ostringstream out, err;
   TzorJobResult result;
   {
     TzorQuillexConsole console(err, false);
-    TzorQuillexRun run{AOptions, out, console};
+    TzorQuillexRun run{AOptions, out, console, 0, ACreationMask};
     result.Outcome = static_cast<int>(ShowInput(run, ABatch, AIndex));
   }
   result.Out = out.str();
@@ -623,7 +623,7 @@ TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, i
   int outError = 0;
   const TzorJobsRun jobs = RunJobs(
       ABatch.Inputs.size(), AWorkers,
-      [&](size_t AIndex) { return ShowCaptured(ARun.Options, ABatch, AIndex); },
+      [&](size_t AIndex) { return ShowCaptured(ARun.Options, ARun.CreationMask, ABatch, AIndex); },
       [&](size_t AIndex, const TzorJobResult& AResult) {
         if (PrintResult(ARun, ABatch, AIndex, AResult, ATally)) return true;
         outError = errno;

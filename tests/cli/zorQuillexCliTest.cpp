@@ -436,7 +436,8 @@ TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
 
 TEST_F(QuillexCli, ABatchKeepsNothingOfTheReportsItFinished) {
   const size_t counters = ReportFolderCounterCount();
-  QuillexRun run = Quillex({Sample, Sample, Sample, "-o", Out.Path()});
+  // In this process: workers would remember (and forget) in their own.
+  QuillexRun run = Quillex({Sample, Sample, Sample, "-o", Out.Path(), "-j", "1"});
   ASSERT_EQ(run.Exit, 0) << run.Err;
   for (const char* folder : {"sample.zqtf.quillex", "sample.zqtf.2.quillex", "sample.zqtf.3.quillex"})
     EXPECT_TRUE(fs::is_regular_file(Out.Path() + folder + "/img/zorMetaTempFile0000.jpg")) << folder;
