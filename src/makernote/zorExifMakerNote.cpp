@@ -75,7 +75,12 @@ void FillHTMLThumbnailOrHexDump(TzorExifEntry& AEntry, const std::string& AHtmlT
 std::optional<int64_t> FindJpegStart(TzorMemoryStream& ARaw) {
   const uint8_t* bytes = ARaw.Memory();
   // A 4-byte window read while five bytes remain: a start within the last seven bytes is missed.
-  for (int64_t at = 0; at + 8 <= ARaw.Size(); ++at) {
+  const int64_t last = ARaw.Size() - 8;
+  for (int64_t at = 0; at <= last; ++at) {
+    // A start begins with FF: the bytes up to the next one are passed over at once.
+    const void* mark = std::memchr(bytes + at, 0xFF, static_cast<size_t>(last - at + 1));
+    if (!mark) break;
+    at = static_cast<const uint8_t*>(mark) - bytes;
     if (IsJpegStart(bytes + at)) {
       ARaw.SetPosition(at);
       return at;

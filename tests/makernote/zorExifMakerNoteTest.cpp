@@ -174,6 +174,21 @@ TEST(MakerNoteFramework, ScansStopBeforeTheEndOfTheData) {
   EXPECT_EQ(FindBytes(raw, "[Ric"), std::optional<int64_t>(4));
   TzorMemoryStream late(test::TextBytes(".....[Ric123"));  // ends within the last four bytes
   EXPECT_EQ(FindBytes(late, "[Ric"), std::nullopt);
+  struct JpegCase {
+    std::vector<uint8_t> Bytes;
+    std::optional<int64_t> Start;
+  } jpegCases[] = {
+      {{0xFF, 0xD8, 0xFF, 0, 0, 0, 0, 0}, 0},
+      {{1, 0xFF, 0xD9, 0xFF, 0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0}, 4},  // FFs that start nothing come first
+      {{1, 2, 0xFF, 0xD8, 0xFF, 0, 0, 0, 0}, std::nullopt},               // within the last seven bytes
+      {{0xFF, 0xD8, 0xFF, 0, 0, 0, 0}, std::nullopt},                     // fewer than eight bytes
+      {std::vector<uint8_t>(40, 0xD8), std::nullopt},
+  };
+  for (auto& c : jpegCases) {
+    TzorMemoryStream stream(c.Bytes);
+    EXPECT_EQ(FindJpegStart(stream), c.Start) << c.Bytes.size() << " bytes";
+    if (c.Start) EXPECT_EQ(stream.Position(), *c.Start);
+  }
   EXPECT_TRUE(GuessBigEndian(0x0A00));   // 10 entries written big-endian
   EXPECT_FALSE(GuessBigEndian(0x000A));  // 10 entries written little-endian
   EXPECT_FALSE(GuessBigEndian(0x0101));  // the same both ways counts as little-endian
