@@ -81,17 +81,13 @@ void AppendInt(std::string& AOut, int64_t AValue, int AMinWidth) {
 }
 
 size_t FormatHex(char* AOut, uint64_t AValue, int AMinDigits) {
-  char buffer[16];
-  char* start = buffer + sizeof(buffer);
-  do {
-    *--start = kHexDigits[AValue & 0xF];
-    AValue >>= 4;
-  } while (AValue != 0);
-  const size_t digits = static_cast<size_t>(buffer + sizeof(buffer) - start);
-  const size_t zeros = AMinDigits > 0 && digits < static_cast<size_t>(AMinDigits) ? AMinDigits - digits : 0;
-  std::memset(AOut, '0', zeros);
-  std::memcpy(AOut + zeros, start, digits);
-  return zeros + digits;
+  // Digits written from the last one back, so no copy is needed; the leading zeros come from the
+  // value running out.
+  size_t digits = 1;
+  for (uint64_t rest = AValue >> 4; rest != 0; rest >>= 4) ++digits;
+  if (AMinDigits > 0 && digits < static_cast<size_t>(AMinDigits)) digits = static_cast<size_t>(AMinDigits);
+  for (size_t i = digits; i-- > 0; AValue >>= 4) AOut[i] = kHexDigits[AValue & 0xF];
+  return digits;
 }
 
 void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits) {
