@@ -148,6 +148,51 @@ const char* HtmlColumnCaption(TzorHTMLColumn AColumn) {
   return kCaptions[AColumn];
 }
 
+namespace {
+
+// The stretches of a page head that never change, each built once: every page begins with them,
+// and a file of many pages paid for them line by line.
+struct TzorHeadStretches {
+  TzorLineSink Doctype, StyleStart, Styles, ThumbStyles;
+};
+
+const TzorHeadStretches& HeadStretches() {
+  static const TzorHeadStretches stretches = [] {
+    TzorHeadStretches s;
+    s.Doctype.push_back(
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
+    s.StyleStart.insert(
+        s.StyleStart.end(),
+        {"  <style type=\"text/css\">",
+         "    ul,ol,dl,li,dt,dd,h1,h2,h3,h4,h5,h6,pre,form,body,html,p,blockquote,div { margin: 0; padding: "
+         "0; }"});
+    s.Styles.insert(
+        s.Styles.end(),
+        {"    h1 { font-size: 14pt; }", "    h2 { font-size: 13pt; }", "    h3 { font-size: 12pt; }",
+         "    h4 { font-size: 11pt; }", "    h5 { font-size: 10pt; }", "    h6 { font-size: 9pt; }",
+         "    h1 + table { margin-top: 8px; }", "    h1 + div { margin-top: 8px; }",
+         "    pre { font-family: monospace; white-space: pre; line-height: 100%; }",
+         "    table { border-collapse: collapse; border-spacing: 0px; }",
+         "    th, td { border: 1px solid; padding: 1px; }",
+         "    .TableWithoutBorder>tbody>tr>th, .TableWithoutBorder>tbody>tr>td {border-width: 0px; padding: "
+         "0;}",
+         "    .TableWithBorder>tbody>tr>th, .TableWithBorder>tbody>tr>td {border-width: 1px; padding: 1px;}",
+         "    .tdWarning {background-color: #FFFF00;}", "    .tdError {background-color: #FF0000;}",
+         "    .tdSeparator td { border-width: 1px 0px; }",
+         "    .ThumbTable td { padding: 0; border-width: 0px; }"});
+    s.ThumbStyles.insert(s.ThumbStyles.end(), {"    .ThumbSize { display: block; text-align: center; }",
+                                               "    ul.RootUl li {padding-left: 0;}",
+                                               "    ul.RootUl li li { padding-left: 10px; }",
+                                               "    li { padding-left: 10px; list-style-type: none; }",
+                                               "    .Palette td { padding: 0; width: 8px; height: 9px; }"});
+    return s;
+  }();
+  return stretches;
+}
+
+}  // namespace
+
 void HtmlBeginDocument(TzorStrings& AStrings, const std::string& ATitle, bool AUseSystemColors,
                        const std::string& ALang, int AThumbMaxWidth) {
   uint32_t background = 0xFFFFFF, foreground = 0x000000;
@@ -155,50 +200,28 @@ void HtmlBeginDocument(TzorStrings& AStrings, const std::string& ATitle, bool AU
     background = platform::SysColorRgb(platform::TzorSysColor::scWindow);
     foreground = platform::SysColorRgb(platform::TzorSysColor::scWindowText);
   }
-  AStrings.push_back(
-      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
+  const TzorHeadStretches& head = HeadStretches();
+  AStrings.AddLines(head.Doctype);
   AStrings.Add("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"")
       .Add(ALang)
       .Add("\" lang=\"")
       .Add(ALang)
       .Add("\" >")
       .EndLine();
-  AStrings.insert(AStrings.end(),
-                  {"<head>", "  <meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\" />"});
+  AStrings.push_back("<head>");
+  AStrings.push_back("  <meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\" />");
   AStrings.Add("  <title>").AddEscaped(ATitle).Add("</title>").EndLine();
-  AStrings.insert(
-      AStrings.end(),
-      {"  <style type=\"text/css\">",
-       "    ul,ol,dl,li,dt,dd,h1,h2,h3,h4,h5,h6,pre,form,body,html,p,blockquote,div { margin: 0; padding: 0; "
-       "}"});
+  AStrings.AddLines(head.StyleStart);
   AStrings.Add("    body { background-color: #")
       .AddHex(background & 0xFFFFFF, 6)
       .Add("; color: #")
       .AddHex(foreground & 0xFFFFFF, 6)
       .Add("; font-family: Tahoma, Arial, sans-serif; font-size: 8pt; }")
       .EndLine();
-  AStrings.insert(
-      AStrings.end(),
-      {"    h1 { font-size: 14pt; }", "    h2 { font-size: 13pt; }", "    h3 { font-size: 12pt; }",
-       "    h4 { font-size: 11pt; }", "    h5 { font-size: 10pt; }", "    h6 { font-size: 9pt; }",
-       "    h1 + table { margin-top: 8px; }", "    h1 + div { margin-top: 8px; }",
-       "    pre { font-family: monospace; white-space: pre; line-height: 100%; }",
-       "    table { border-collapse: collapse; border-spacing: 0px; }",
-       "    th, td { border: 1px solid; padding: 1px; }",
-       "    .TableWithoutBorder>tbody>tr>th, .TableWithoutBorder>tbody>tr>td {border-width: 0px; padding: "
-       "0;}",
-       "    .TableWithBorder>tbody>tr>th, .TableWithBorder>tbody>tr>td {border-width: 1px; padding: 1px;}",
-       "    .tdWarning {background-color: #FFFF00;}", "    .tdError {background-color: #FF0000;}",
-       "    .tdSeparator td { border-width: 1px 0px; }",
-       "    .ThumbTable td { padding: 0; border-width: 0px; }"});
+  AStrings.AddLines(head.Styles);
   if (AThumbMaxWidth > 0)
     AStrings.Add("    .ThumbTable img { max-width: ").AddInt(AThumbMaxWidth).Add("px; }").EndLine();
-  AStrings.insert(
-      AStrings.end(),
-      {"    .ThumbSize { display: block; text-align: center; }", "    ul.RootUl li {padding-left: 0;}",
-       "    ul.RootUl li li { padding-left: 10px; }", "    li { padding-left: 10px; list-style-type: none; }",
-       "    .Palette td { padding: 0; width: 8px; height: 9px; }"});
+  AStrings.AddLines(head.ThumbStyles);
 }
 
 void HtmlEndHead(TzorStrings& AStrings) {
