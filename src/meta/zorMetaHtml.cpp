@@ -375,8 +375,9 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
                  [&](size_t k, char* AOut) {
                    const uint8_t* line = &bytes[k * 16];
                    const size_t count = lineLength(k);
+                   // Four bytes a time, one store: each next byte's text overwrites the fourth.
                    for (size_t i = 0; i < count; ++i)
-                     std::memcpy(AOut + i * 3, kHexByteTexts[line[i]].data(), 3);
+                     std::memcpy(AOut + i * 3, kHexByteTexts[line[i]].data(), 4);
                    return count * 3 - 1;
                  });
   WriteHexColumn(AStrings, AHtmlTab, "Text", shown, "----------------", [&](size_t k, char* AOut) {
