@@ -49,10 +49,15 @@ size_t TzorMemoryStream::Read(void* ABuffer, size_t ACount) {
 size_t TzorMemoryStream::Write(const void* ABuffer, size_t ACount) {
   FChanged = true;
   if (ACount == 0) return 0;
-  size_t end = static_cast<size_t>(FPosition) + ACount;
-  if (end > FData.size()) FData.resize(end);
-  std::memcpy(FData.data() + FPosition, ABuffer, ACount);
-  FPosition = static_cast<int64_t>(end);
+  const auto* bytes = static_cast<const uint8_t*>(ABuffer);
+  const size_t at = static_cast<size_t>(FPosition);
+  // Past the end the gap reads as zeros; what is written beyond the end is appended, not zeroed
+  // first and then overwritten.
+  if (at > FData.size()) FData.resize(at);
+  const size_t inside = std::min(ACount, FData.size() - at);
+  if (inside) std::memcpy(FData.data() + at, bytes, inside);
+  FData.insert(FData.end(), bytes + inside, bytes + ACount);
+  FPosition = static_cast<int64_t>(at + ACount);
   return ACount;
 }
 

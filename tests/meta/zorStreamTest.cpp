@@ -81,6 +81,15 @@ TEST(TzorMemoryStream, WritePastTheEndFillsTheGapWithZeros) {
   stream.SetPosition(3);
   WriteU16BE(stream, 0xABCD);
   EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{0, 0, 0, 0xAB, 0xCD}));
+  const uint8_t bytes[] = {7, 8, 9};
+  stream.SetPosition(4);  // over the last byte and beyond
+  stream.WriteBuffer(bytes, 3);
+  EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{0, 0, 0, 0xAB, 7, 8, 9}));
+  EXPECT_EQ(stream.Position(), 7);
+  stream.SetPosition(1);  // inside only
+  stream.WriteBuffer(bytes, 2);
+  EXPECT_EQ(stream.Data(), (std::vector<uint8_t>{0, 7, 8, 0xAB, 7, 8, 9}));
+  EXPECT_EQ(stream.Position(), 3);
 }
 
 class TzorFileStreamTest : public ::testing::Test {
