@@ -243,17 +243,13 @@ void AppendCellText(std::string& AOut, std::string_view AText) {
     AppendHtmlValueText(AOut, AText);
 }
 
-void AppendIndent(std::string& AOut, int ACount) {
-  for (int i = 0; i < ACount; ++i) AOut.append("&nbsp;");
-}
-
 }  // namespace
 
 void TzorMetaObject::AppendHTMLCellStart(std::string& AOut, TzorErrorType AType, int ALevel, bool& AFirst) {
   static constexpr std::string_view kTdOpen[] = {"<td>", "<td class=\"tdWarning\">",
                                                  "<td class=\"tdError\">"};
   AOut.append(kTdOpen[AType]);
-  if (AFirst) AppendIndent(AOut, ALevel);
+  if (AFirst) AppendNbsp(AOut, ALevel);
   AFirst = false;
 }
 
@@ -321,7 +317,7 @@ void TzorMetaObject::FillHTMLNameValueRow(const std::string& AHtmlTab, int ALeve
     if (!AColumns.Contains(column)) continue;
     out.append("<td>");
     if (column == colTag) {
-      AppendIndent(out, ALevel);
+      AppendNbsp(out, ALevel);
       AppendCellText(out, AName);
     } else if (column == colValue) {
       AppendCellText(out, AValue);
@@ -343,7 +339,7 @@ void TzorMetaObject::FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALeve
     if (!AColumns.Contains(column)) continue;
     out.append("<td>");
     if (column == colTag) {
-      AppendIndent(out, ALevel);
+      AppendNbsp(out, ALevel);
       out.append("Thumbnail");
     } else {
       out.append("&nbsp;");

@@ -130,7 +130,7 @@ std::string HtmlEscape(std::string_view AText) {
 
 std::string HtmlIndent(int ACount) {
   std::string out;
-  for (int i = 0; i < ACount; ++i) out += "&nbsp;";
+  AppendNbsp(out, ACount);
   return out;
 }
 

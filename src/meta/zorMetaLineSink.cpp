@@ -96,8 +96,20 @@ void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits) {
   AOut.append(text, FormatHex(text, AValue, std::min(AMinDigits, 48)));
 }
 
+void AppendNbsp(std::string& AOut, int ACount) {
+  // Indents are a few dozen spaces at most: one append from a ready run instead of one per space.
+  static constexpr int kRun = 32;
+  static const std::string kSpaces = [] {
+    std::string run;
+    for (int i = 0; i < kRun; ++i) run += "&nbsp;";
+    return run;
+  }();
+  for (; ACount > 0; ACount -= kRun)
+    AOut.append(kSpaces.data(), 6 * static_cast<size_t>(std::min(ACount, kRun)));
+}
+
 TzorLineSink& TzorLineSink::AddIndent(int ACount) {
-  for (int i = 0; i < ACount; ++i) FText.append("&nbsp;", 6);
+  AppendNbsp(FText, ACount);
   return *this;
 }
 

@@ -19,6 +19,8 @@ namespace zor {
 void AppendHtmlEscaped(std::string& AOut, std::string_view AText);
 // Decimal digits of AValue, at least AMinWidth of them, a minus sign before them when negative.
 void AppendInt(std::string& AOut, int64_t AValue, int AMinWidth = 0);
+// ACount non-breaking spaces ("&nbsp;"); none for a count below one.
+void AppendNbsp(std::string& AOut, int ACount);
 // Upper-case hexadecimal digits, at least AMinDigits of them.
 void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits);
 // The same digits written to AOut, which has room for max(16, AMinDigits); gives their count.
