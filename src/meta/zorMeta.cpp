@@ -310,23 +310,7 @@ void TzorMetaObject::FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, 
 void TzorMetaObject::FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,
                                           const std::string& AValue, const std::string& AName,
                                           TzorStrings& AStrings) {
-  std::string& out = AStrings.Buffer();
-  AStrings.Add(AHtmlTab).Add("<tr>");
-  for (int c = 0; c < kHTMLColumnCount; ++c) {
-    auto column = static_cast<TzorHTMLColumn>(c);
-    if (!AColumns.Contains(column)) continue;
-    out.append("<td>");
-    if (column == colTag) {
-      AppendNbsp(out, ALevel);
-      AppendCellText(out, AName);
-    } else if (column == colValue) {
-      AppendCellText(out, AValue);
-    } else {
-      out.append("&nbsp;");
-    }
-    out.append("</td>");
-  }
-  AStrings.Add("</tr>").EndLine();
+  HtmlNameValueRow(AStrings, AHtmlTab, ALevel, AColumns, AName, AValue, AppendCellText);
 }
 
 void TzorMetaObject::FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALevel, TzorStream* AStream,

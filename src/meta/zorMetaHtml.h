@@ -46,6 +46,30 @@ void ReplaceAll(std::string& AText, std::string_view AFrom, std::string_view ATo
 // characters XHTML forbids as U+FFFD, so text taken from files always gives a well-formed page.
 std::string HtmlEscape(std::string_view AText);
 std::string HtmlIndent(int ACount);
+// A row of a name and a value: the Tag cell holds the name, indented by ALevel, the Value cell the
+// value, every other column a non-breaking space. AAppendText(out, text) writes a cell's text.
+template <class TAppendText>
+void HtmlNameValueRow(TzorStrings& AStrings, const std::string& AHtmlTab, int ALevel,
+                      TzorHTMLColumns AColumns, std::string_view AName, std::string_view AValue,
+                      TAppendText AAppendText) {
+  std::string& out = AStrings.Buffer();
+  AStrings.Add(AHtmlTab).Add("<tr>");
+  for (int c = 0; c < kHTMLColumnCount; ++c) {
+    const auto column = static_cast<TzorHTMLColumn>(c);
+    if (!AColumns.Contains(column)) continue;
+    out.append("<td>");
+    if (column == colTag) {
+      AppendNbsp(out, ALevel);
+      AAppendText(out, AName);
+    } else if (column == colValue) {
+      AAppendText(out, AValue);
+    } else {
+      out.append("&nbsp;");
+    }
+    out.append("</td>");
+  }
+  AStrings.Add("</tr>").EndLine();
+}
 std::string HtmlTdOpen(std::string_view AClassName);
 std::string HtmlColumnTdOpen(TzorErrorType AType);
 // The column captions "Tag", "ID", "Type", "Size", "Offset", "Value".

@@ -85,27 +85,6 @@ void AppendCellText(std::string& AOut, std::string_view AText) {
   AppendHtmlEscaped(AOut, wellFormed == AText.size() ? AText : std::string_view(DecodedText(AText)));
 }
 
-void WriteRow(const std::string& AHtmlTab, TzorStrings& AStrings, int AContentTab, TzorHTMLColumns AColumns,
-              std::string_view AName, std::string_view AValue) {
-  AStrings.Add(AHtmlTab).Add("<tr>");
-  std::string& out = AStrings.Buffer();
-  for (int c = colTag; c <= colValue; ++c) {
-    const auto column = static_cast<TzorHTMLColumn>(c);
-    if (!AColumns.Contains(column)) continue;
-    out.append("<td>");
-    if (column == colTag) {
-      AStrings.AddIndent(AContentTab);
-      AppendCellText(out, AName);
-    } else if (column == colValue) {
-      AppendCellText(out, AValue);
-    } else {
-      out.append("&nbsp;");
-    }
-    out.append("</td>");
-  }
-  AStrings.Add("</tr>").EndLine();
-}
-
 bool IsText(pugi::xml_node ANode) {
   return ANode.type() == pugi::node_pcdata || ANode.type() == pugi::node_cdata;
 }
@@ -174,7 +153,7 @@ void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, Tzor
     std::string tab = level.Tab;
     int contentTab = level.ContentTab;
     if (node.parent()) {
-      WriteRow(tab, AStrings, contentTab, AColumns, node.name(), OwnText(node));
+      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, node.name(), OwnText(node), AppendCellText);
       tab += "  ";
       contentTab += 2;
     }
@@ -182,7 +161,8 @@ void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, Tzor
     // Values are kept as the document stores them: UTF-8, decoded once.
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute())
-      WriteRow(tab, AStrings, contentTab, AColumns, attribute.name(), attribute.value());
+      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, attribute.name(), attribute.value(),
+                       AppendCellText);
     // Children go on the stack last first, so they come off in document order.
     const size_t mark = pending.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())

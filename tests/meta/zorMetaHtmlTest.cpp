@@ -74,17 +74,6 @@ TEST(HtmlText, SmallFormatters) {
   EXPECT_EQ(UnknownValueText(int64_t{-3}), "Unknown value (-3)");
   EXPECT_EQ(ColorToHtml(0x0A0B0C), "0A0B0C");
   EXPECT_EQ(IntToHex(0x10000, 4), "10000");
-  struct HexCase {
-    uint64_t Value;
-    int MinDigits;
-    const char* Text;
-  } hexCases[] = {{0, 0, "0"},
-                  {0, 4, "0000"},
-                  {0xA5, 1, "A5"},
-                  {0xFFFFFFFFFFFFFFFFull, 4, "FFFFFFFFFFFFFFFF"},
-                  {0x1234, 20, "00000000000000001234"},
-                  {0x1, 50, "00000000000000000000000000000000000000000000000001"}};
-  for (const auto& c : hexCases) EXPECT_EQ(IntToHex(c.Value, c.MinDigits), c.Text) << c.Text;
 }
 
 TEST(HtmlPieces, EscapeIndentAndCellOpeners) {

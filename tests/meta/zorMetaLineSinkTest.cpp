@@ -171,7 +171,9 @@ TEST(LineSink, NumbersAppendWithTheirWidth) {
                {0xAB, 0, "AB"},
                {0x1F, 4, "001F"},
                {0x12345, 4, "12345"},
-               {UINT64_MAX, 0, "FFFFFFFFFFFFFFFF"}};
+               {UINT64_MAX, 0, "FFFFFFFFFFFFFFFF"},
+               {0x1234, 20, "00000000000000001234"},
+               {1, 50, "00000000000000000000000000000000000000000000000001"}};
   for (const auto& c : hexes) {
     TzorLineSink sink;
     sink.AddHex(c.Value, c.Digits).EndLine();
