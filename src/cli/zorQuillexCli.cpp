@@ -329,6 +329,24 @@ std::string CutText(size_t ACut) {
 
 // ---- index page ----
 
+// The index page's own styles, the same on every index: built once.
+const TzorStrings& IndexPageStyles() {
+  static const TzorStrings styles = {
+      "    html, body { height: 100%; }",
+      "    body { display: flex; flex-direction: column; }",
+      "    .Head { flex: none; padding: 4px 4px 0 4px; }",
+      "    .Head h1 { overflow-wrap: anywhere; }",
+      "    .Path { color: #606060; overflow-wrap: anywhere; margin-bottom: 4px; }",
+      "    .TabBar { border-bottom: 1px solid #808080; padding: 2px 2px 0 2px; }",
+      "    .TabBar a { display: inline-block; padding: 2px 8px; margin-right: 2px; border: 1px solid "
+      "#808080; border-bottom: 0; color: inherit; text-decoration: none; }",
+      "    .TabBar a:hover { background-color: #E0E0E0; }",
+      "    .TabBar a.Selected { background-color: #D0D8E8; font-weight: bold; }",
+      "    .Cut { display: inline-block; padding: 2px 8px; font-style: italic; }",
+      "    iframe { flex: 1 1 auto; min-height: 0; width: 100%; border: 0; display: block; }"};
+  return styles;
+}
+
 // The pages under a tab bar whose links target the frame below, as the viewer's tabs select pages.
 // The frame takes what the heading and the tab bar leave of the window, whatever its height.
 TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<std::string>& ACaptions,
@@ -336,34 +354,27 @@ TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<std::stri
   const std::string name = ValidUtf8(BaseName(AFile));
   TzorStrings lines;
   HtmlBeginDocument(lines, "zorQuillex report: " + name, true, "en-gb", 0);
-  lines.push_back("    html, body { height: 100%; }");
-  lines.push_back("    body { display: flex; flex-direction: column; }");
-  lines.push_back("    .Head { flex: none; padding: 4px 4px 0 4px; }");
-  lines.push_back("    .Head h1 { overflow-wrap: anywhere; }");
-  lines.push_back("    .Path { color: #606060; overflow-wrap: anywhere; margin-bottom: 4px; }");
-  lines.push_back("    .TabBar { border-bottom: 1px solid #808080; padding: 2px 2px 0 2px; }");
-  lines.push_back(
-      "    .TabBar a { display: inline-block; padding: 2px 8px; margin-right: 2px; border: 1px solid "
-      "#808080; border-bottom: 0; color: inherit; text-decoration: none; }");
-  lines.push_back("    .TabBar a:hover { background-color: #E0E0E0; }");
-  lines.push_back("    .TabBar a.Selected { background-color: #D0D8E8; font-weight: bold; }");
-  lines.push_back("    .Cut { display: inline-block; padding: 2px 8px; font-style: italic; }");
-  lines.push_back("    iframe { flex: 1 1 auto; min-height: 0; width: 100%; border: 0; display: block; }");
+  lines.AddLines(IndexPageStyles());
   HtmlEndHead(lines);
   HtmlBeginBody(lines);
   lines.push_back("  <div class=\"Head\">");
-  lines.push_back("    <h1>" + HtmlEscape(name) + "</h1>");
-  lines.push_back("    <div class=\"Path\">" + HtmlEscape(ValidUtf8(AFile)) + "</div>");
+  lines.Add("    <h1>").AddEscaped(name).Add("</h1>").EndLine();
+  lines.Add("    <div class=\"Path\">").AddEscaped(ValidUtf8(AFile)).Add("</div>").EndLine();
   lines.push_back("    <div class=\"TabBar\" id=\"tabs\">");
   for (size_t i = 0; i < ACaptions.size(); ++i)
-    lines.push_back(std::string("      <a") + (i == 0 ? " class=\"Selected\"" : "") + " href=\"" +
-                    HtmlEscape(APageNames[i]) + "\" target=\"page\" onclick=\"zorSelectTab(this)\">" +
-                    HtmlEscape(ValidUtf8(ACaptions[i])) + "</a>");
-  if (ACut > 0) lines.push_back("      <span class=\"Cut\">" + HtmlEscape(CutText(ACut)) + "</span>");
+    lines.Add("      <a")
+        .Add(i == 0 ? " class=\"Selected\"" : "")
+        .Add(" href=\"")
+        .AddEscaped(APageNames[i])
+        .Add("\" target=\"page\" onclick=\"zorSelectTab(this)\">")
+        .AddEscaped(ValidUtf8(ACaptions[i]))
+        .Add("</a>")
+        .EndLine();
+  if (ACut > 0) lines.Add("      <span class=\"Cut\">").AddEscaped(CutText(ACut)).Add("</span>").EndLine();
   lines.push_back("    </div>");
   lines.push_back("  </div>");
   if (!APageNames.empty())
-    lines.push_back("  <iframe name=\"page\" src=\"" + HtmlEscape(APageNames[0]) + "\"></iframe>");
+    lines.Add("  <iframe name=\"page\" src=\"").AddEscaped(APageNames[0]).Add("\"></iframe>").EndLine();
   // No "<" or "&" in the script: the page stays well-formed without a CDATA section.
   lines.push_back("  <script type=\"text/javascript\">");
   lines.push_back(
