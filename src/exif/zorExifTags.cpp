@@ -1091,8 +1091,9 @@ bool IsDefaultExifTagName(std::string_view AName, TzorExifTag ATag) {
   return AName == std::string_view(text, sizeof(text));
 }
 
-std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag) {
-  return AName.empty() ? DefaultExifTagName(ATag) : AName;
+std::string ExifNameOrDefault(std::string AName, TzorExifTag ATag) {
+  if (AName.empty()) return DefaultExifTagName(ATag);
+  return AName;
 }
 
 // ---- composed descriptions ----

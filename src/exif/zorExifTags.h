@@ -56,7 +56,7 @@ std::string GetExifTagName(TzorExifTag ATag);
 // The name of a tag of a GPS directory, or the empty text.
 std::string GetExifGPSTagName(TzorExifTag ATag);
 // The name an entry shows: the looked-up name, else "Tag " and four hexadecimal digits.
-std::string ExifNameOrDefault(const std::string& AName, TzorExifTag ATag);
+std::string ExifNameOrDefault(std::string AName, TzorExifTag ATag);
 // "Tag " and the tag's hexadecimal digits (at least ADigits): the name of a tag no table knows.
 std::string DefaultExifTagName(uint64_t ATag, int ADigits = 4);
 // Whether AName is DefaultExifTagName(ATag), without building it.
