@@ -89,13 +89,24 @@ bool IsText(pugi::xml_node ANode) {
   return ANode.type() == pugi::node_pcdata || ANode.type() == pugi::node_cdata;
 }
 
-// An element's own text: its text children joined (the text of deeper elements is theirs).
-std::string OwnText(pugi::xml_node ANode) {
+// An element's own text: its text children joined (the text of deeper elements is theirs). Most
+// elements have one piece, which is viewed where it stands; several are joined in AScratch.
+std::string_view OwnText(pugi::xml_node ANode, std::string& AScratch) {
   if (ANode.type() != pugi::node_element) return ANode.value();
-  std::string text;
-  for (pugi::xml_node child = ANode.first_child(); child; child = child.next_sibling())
-    if (IsText(child)) text += child.value();
-  return text;
+  std::string_view first;
+  bool joined = false;
+  for (pugi::xml_node child = ANode.first_child(); child; child = child.next_sibling()) {
+    if (!IsText(child)) continue;
+    if (joined) {
+      AScratch += child.value();
+    } else if (first.data() == nullptr) {
+      first = child.value();
+    } else {
+      AScratch.assign(first).append(child.value());
+      joined = true;
+    }
+  }
+  return joined ? std::string_view(AScratch) : first;
 }
 
 }  // namespace
@@ -138,22 +149,24 @@ void TzorXMP::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings, int A
 
 void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, TzorStrings& AStrings,
                          int AContentTab, const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  // Depth counted from the caller's indentation: every level below adds two.
+  // Depth counted from the caller's indentation: every level below adds two. A level keeps how
+  // far it is indented beyond the caller's tab; the tab itself is built in one reused text.
   struct TLevel {
     pugi::xml_node Node;
-    std::string Tab;
+    int Indent;
     int ContentTab;
     int Depth;
   };
-  std::vector<TLevel> pending{{ANode, AHtmlTab, AContentTab, 0}};
+  std::vector<TLevel> pending{{ANode, 0, AContentTab, 0}};
+  std::string tab, text;
   while (!pending.empty()) {
-    TLevel level = std::move(pending.back());
+    TLevel level = pending.back();
     pending.pop_back();
     pugi::xml_node node = level.Node;
-    std::string tab = level.Tab;
     int contentTab = level.ContentTab;
+    tab.assign(AHtmlTab).append(static_cast<size_t>(level.Indent), ' ');
     if (node.parent()) {
-      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, node.name(), OwnText(node), AppendCellText);
+      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, node.name(), OwnText(node, text), AppendCellText);
       tab += "  ";
       contentTab += 2;
     }
@@ -167,7 +180,8 @@ void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, Tzor
     const size_t mark = pending.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
       if (!(IsText(child) && node.type() == pugi::node_element))
-        pending.push_back({child, tab, contentTab, level.Depth + 1});
+        pending.push_back(
+            {child, static_cast<int>(tab.size() - AHtmlTab.size()), contentTab, level.Depth + 1});
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   }
 }
