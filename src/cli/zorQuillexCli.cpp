@@ -583,8 +583,8 @@ bool RunSerial(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, TzorQuillex
 // Reports only: --list and --json print as they read, and stay in one process.
 int WorkersFor(const TzorQuillexOptions& AOptions, size_t AFiles) {
   if (AOptions.List || AOptions.Json || AFiles < 2) return 1;
-  const int wanted = AOptions.Jobs > 0 ? AOptions.Jobs : std::min(UsableCores(), kMaxJobs);
-  return static_cast<int>(std::min<size_t>(static_cast<size_t>(wanted), AFiles));
+  // RunJobs keeps the count within kMaxJobs and the number of files.
+  return AOptions.Jobs > 0 ? AOptions.Jobs : UsableCores();
 }
 
 // One file in a worker, with what it prints kept for the parent.

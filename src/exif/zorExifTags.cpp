@@ -1079,9 +1079,9 @@ std::string GetExifGPSTagName(TzorExifTag ATag) {
   return FindExifTagNameIn(kExifGPSTagNames, kExifNewerGPSTagNames, ATag);
 }
 
-std::string DefaultExifTagName(uint64_t ATag, int ADigits) {
+std::string DefaultExifTagName(TzorExifTag ATag) {
   std::string name("Tag ");
-  AppendHex(name, ATag, ADigits);
+  AppendHex(name, ATag, 4);
   return name;
 }
 

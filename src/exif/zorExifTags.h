@@ -57,8 +57,8 @@ std::string GetExifTagName(TzorExifTag ATag);
 std::string GetExifGPSTagName(TzorExifTag ATag);
 // The name an entry shows: the looked-up name, else "Tag " and four hexadecimal digits.
 std::string ExifNameOrDefault(std::string AName, TzorExifTag ATag);
-// "Tag " and the tag's hexadecimal digits (at least ADigits): the name of a tag no table knows.
-std::string DefaultExifTagName(uint64_t ATag, int ADigits = 4);
+// "Tag " and the tag's four hexadecimal digits: the name of a tag no table knows.
+std::string DefaultExifTagName(TzorExifTag ATag);
 // Whether AName is DefaultExifTagName(ATag), without building it.
 bool IsDefaultExifTagName(std::string_view AName, TzorExifTag ATag);
 

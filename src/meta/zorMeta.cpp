@@ -234,17 +234,6 @@ bool TzorMetaObject::DoFillHTMLValueExist() {
   return ClassRef().FillHTMLValueClass() != GetBaseFillHTMLValue();
 }
 
-namespace {
-
-void AppendCellText(std::string& AOut, std::string_view AText) {
-  if (AText.empty())
-    AOut.append("&nbsp;");
-  else
-    AppendHtmlValueText(AOut, AText);
-}
-
-}  // namespace
-
 void TzorMetaObject::AppendHTMLCellStart(std::string& AOut, TzorErrorType AType, int ALevel, bool& AFirst) {
   static constexpr std::string_view kTdOpen[] = {"<td>", "<td class=\"tdWarning\">",
                                                  "<td class=\"tdError\">"};
@@ -254,7 +243,10 @@ void TzorMetaObject::AppendHTMLCellStart(std::string& AOut, TzorErrorType AType,
 }
 
 void TzorMetaObject::AppendHTMLCellText(std::string& AOut, std::string_view AText) {
-  AppendCellText(AOut, AText);
+  if (AText.empty())
+    AOut.append("&nbsp;");
+  else
+    AppendHtmlValueText(AOut, AText);
 }
 
 void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLColumns AColumns) {
@@ -271,7 +263,7 @@ void TzorMetaObject::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLC
       text = GetHTMLColumnValue(column);
     }
     AppendHTMLCellStart(AOut, type, ALevel, first);
-    AppendCellText(AOut, text);
+    AppendHTMLCellText(AOut, text);
     AppendHTMLCellEnd(AOut);
   }
 }
@@ -296,7 +288,7 @@ void TzorMetaObject::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorSt
     AStrings.Add(AHtmlTab).Add("</tr>").EndLine();
   } else {
     AStrings.Add("<td>");
-    AppendCellText(AStrings.Buffer(), GetHTMLColumnValue(colValue));
+    AppendHTMLCellText(AStrings.Buffer(), GetHTMLColumnValue(colValue));
     AStrings.Add("</td></tr>").EndLine();
   }
   FillHTMLChildRows(AHtmlTab + "  ", ALevel + 2, AStrings, AImgRec, AColumns);
@@ -310,7 +302,7 @@ void TzorMetaObject::FillHTMLChildRows(const std::string& AHtmlTab, int ALevel, 
 void TzorMetaObject::FillHTMLNameValueRow(const std::string& AHtmlTab, int ALevel, TzorHTMLColumns AColumns,
                                           const std::string& AValue, const std::string& AName,
                                           TzorStrings& AStrings) {
-  HtmlNameValueRow(AStrings, AHtmlTab, ALevel, AColumns, AName, AValue, AppendCellText);
+  HtmlNameValueRow(AStrings, AHtmlTab, ALevel, AColumns, AName, AValue, AppendHTMLCellText);
 }
 
 void TzorMetaObject::FillHTMLThumbnailRow(const std::string& AHtmlTab, int ALevel, TzorStream* AStream,

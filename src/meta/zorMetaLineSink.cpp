@@ -91,9 +91,11 @@ size_t FormatHex(char* AOut, uint64_t AValue, int AMinDigits) {
 }
 
 void AppendHex(std::string& AOut, uint64_t AValue, int AMinDigits) {
-  char text[64];
-  if (AMinDigits > 48) AOut.append(static_cast<size_t>(AMinDigits - 48), '0');
-  AOut.append(text, FormatHex(text, AValue, std::min(AMinDigits, 48)));
+  char text[16];
+  const size_t digits = FormatHex(text, AValue, 0);
+  if (AMinDigits > 0 && digits < static_cast<size_t>(AMinDigits))
+    AOut.append(static_cast<size_t>(AMinDigits) - digits, '0');
+  AOut.append(text, digits);
 }
 
 void AppendNbsp(std::string& AOut, int ACount) {

@@ -150,38 +150,38 @@ void TzorXMP::FillHTML(const std::string& AHtmlTab, TzorStrings& AStrings, int A
 void TzorXMP::DoFillHTML(pugi::xml_node ANode, const std::string& AHtmlTab, TzorStrings& AStrings,
                          int AContentTab, const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
   // Depth counted from the caller's indentation: every level below adds two. A level keeps how
-  // far it is indented beyond the caller's tab; the tab itself is built in one reused text.
+  // far it is indented beyond the caller's tab, which moves the Tag cell's text as far; the tab
+  // itself is built in one reused text.
   struct TLevel {
     pugi::xml_node Node;
     int Indent;
-    int ContentTab;
     int Depth;
   };
-  std::vector<TLevel> pending{{ANode, 0, AContentTab, 0}};
+  std::vector<TLevel> pending{{ANode, 0, 0}};
   std::string tab, text;
   while (!pending.empty()) {
     TLevel level = pending.back();
     pending.pop_back();
-    pugi::xml_node node = level.Node;
-    int contentTab = level.ContentTab;
-    tab.assign(AHtmlTab).append(static_cast<size_t>(level.Indent), ' ');
+    const pugi::xml_node node = level.Node;
+    int indent = level.Indent;
+    tab.assign(AHtmlTab).append(static_cast<size_t>(indent), ' ');
     if (node.parent()) {
-      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, node.name(), OwnText(node, text), AppendCellText);
+      HtmlNameValueRow(AStrings, tab, AContentTab + indent, AColumns, node.name(), OwnText(node, text),
+                       AppendCellText);
       tab += "  ";
-      contentTab += 2;
+      indent += 2;
     }
     if (level.Depth >= kMaxDepth) continue;
     // Values are kept as the document stores them: UTF-8, decoded once.
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute())
-      HtmlNameValueRow(AStrings, tab, contentTab, AColumns, attribute.name(), attribute.value(),
+      HtmlNameValueRow(AStrings, tab, AContentTab + indent, AColumns, attribute.name(), attribute.value(),
                        AppendCellText);
     // Children go on the stack last first, so they come off in document order.
     const size_t mark = pending.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
       if (!(IsText(child) && node.type() == pugi::node_element))
-        pending.push_back(
-            {child, static_cast<int>(tab.size() - AHtmlTab.size()), contentTab, level.Depth + 1});
+        pending.push_back({child, indent, level.Depth + 1});
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   }
 }
