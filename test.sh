@@ -20,6 +20,14 @@ if [ ! -e "$locales/de_DE.UTF-8/LC_NUMERIC" ]; then
 fi
 export ZOR_TEST_LOCPATH="$PWD/$locales" ZOR_TEST_LOCALE_REQUIRED=1
 
+# The shared public corpus, where it stands beside the checkout (as in CI), is required: a corpus
+# test that cannot find its file fails instead of skipping. A clone without it skips those tests.
+if [ -d ../shared/corpus/public ]; then
+  export ZOR_TEST_CORPUS_REQUIRED=1
+else
+  echo "test.sh: no public corpus at ../shared/corpus/public: the corpus tests are skipped" >&2
+fi
+
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
 

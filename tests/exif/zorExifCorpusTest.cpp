@@ -16,6 +16,7 @@
 #include "zorExifTestSupport.h"
 #include "zorJpegBuilder.h"
 #include "zorTiffBuilder.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -64,8 +65,9 @@ class ExifCorpus : public ::testing::Test {
 };
 
 TEST_F(ExifCorpus, EveryFileLoadsAndItsExifPagesAreWellFormed) {
+  ZOR_CORPUS_OR_SKIP(Root());
   auto files = Files();
-  if (files.empty()) GTEST_SKIP() << "public corpus not found at " << Root();
+  ASSERT_FALSE(files.empty()) << "no files in " << Root();
   test::ScratchFolder folder;
   int withExif = 0;
   for (const auto& path : files) {
@@ -105,7 +107,7 @@ TEST_F(ExifCorpus, DirectoriesMatchTheFiles) {
       {"ExifTool.tif", true, {{"IFD0", 22}}},
       {"cameras/Nikon_D70.jpg", false, {{"IFD0", 9}, {"IFD0/ExifOffset/IFD0", 16}, {"IFD1", 6}}},
   };
-  if (!std::filesystem::is_directory(Root())) GTEST_SKIP() << "public corpus not found at " << Root();
+  ZOR_CORPUS_OR_SKIP(Root());
   for (const Sample& sample : samples) {
     auto file = Load(Root() / sample.File);
     ASSERT_NE(file, nullptr) << sample.File;
@@ -198,7 +200,7 @@ TEST_F(ExifCorpus, QuillexShowsTheExifPage) {
   EXPECT_THAT(exifPage, HasSubstr("<img src=\"./img/"));
   EXPECT_THAT(exifPage, HasSubstr("width=\"8\" height=\"6\""));
 
-  if (!std::filesystem::is_directory(Root())) GTEST_SKIP() << "public corpus not found at " << Root();
+  ZOR_CORPUS_OR_SKIP(Root());
   std::ostringstream camera;
   ASSERT_EQ(RunQuillex({"--list", (Root() / "GPS.jpg").string()}, camera, errors, false), 0);
   EXPECT_THAT(camera.str(), HasSubstr("EXIF\n"));

@@ -11,6 +11,7 @@
 #include "jpeg/zorJpegFileJFIFSegment.h"
 #include "jpeg/zorJpegFileQVCISegment.h"
 #include "zorJpegTestUtil.h"
+#include "zorTestCorpus.h"
 
 namespace zor::test {
 namespace {
@@ -54,7 +55,8 @@ class JpegCorpus : public JpegTest {
  protected:
   void SetUp() override {
     JpegTest::SetUp();
-    if (CorpusJpegs().empty()) GTEST_SKIP() << "no public corpus at " << ZOR_PUBLIC_CORPUS;
+    ZOR_CORPUS_OR_SKIP(ZOR_PUBLIC_CORPUS);
+    ASSERT_FALSE(CorpusJpegs().empty()) << "no JPEG files in " << ZOR_PUBLIC_CORPUS;
   }
   TzorNodePtr<TzorMetaFile> LoadFile(const std::string& AName) {
     TzorFileStream stream(std::string(ZOR_PUBLIC_CORPUS) + "/" + AName);

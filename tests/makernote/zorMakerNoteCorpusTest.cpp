@@ -10,6 +10,7 @@
 #include "meta/zorMetaRegistry.h"
 #include "startup/zorStartup.h"
 #include "zorMakerNoteTestSupport.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class MakerNoteCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::is_directory(Root())) GTEST_SKIP() << "public corpus not found at " << Root();
+    ZOR_CORPUS_OR_SKIP(Root());
     FinalizeQuillex();
     InitializeQuillex();
   }
@@ -53,7 +54,15 @@ struct CorpusNote {
   bool BigEndian;
   int Tags;  // distinct tags of the vendor's first directory, as its entry count in the file says
   std::vector<std::pair<TzorExifTag, std::string>> Values;
+  // Rows found by the name they show, with the value another reader gives for that name.
+  std::vector<std::pair<std::string, std::string>> Named = {};
 };
+
+std::string TextOf(TzorExifEntry& AEntry) {
+  std::string text = AEntry.GetValue();
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
 
 TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
   const CorpusNote notes[] = {
@@ -63,7 +72,12 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
        11,
        {{0x0207, "SR951"}, {0x0209, "OLYMPUS DIGITAL CAMERA"}, {0x0201, "1"}}},
       {"Olympus2.jpg", "TzorExifMakerNoteOlympusEntry", false, 14, {}},
-      {"OlympusE1.jpg", "TzorExifMakerNoteOlympEntry", false, 26, {}},
+      {"OlympusE1.jpg",
+       "TzorExifMakerNoteOlympEntry",
+       false,
+       26,
+       {},
+       {{"RedBalance", "412 64"}, {"BlueBalance", "290 64"}}},
       {"cameras/corrupted.jpg",
        "TzorExifMakerNoteOlympusEntry",
        false,
@@ -96,9 +110,14 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
     for (const auto& [tag, value] : expected.Values) {
       TzorExifEntry* entry = directory->FindEntry(tag, false);
       ASSERT_NE(entry, nullptr) << std::hex << tag;
-      std::string text = entry->GetValue();
-      while (!text.empty() && text.back() == '\0') text.pop_back();
-      EXPECT_EQ(text, value) << std::hex << tag;
+      EXPECT_EQ(TextOf(*entry), value) << std::hex << tag;
+    }
+    for (const auto& [name, value] : expected.Named) {
+      TzorExifEntry* entry = nullptr;
+      for (int i = 0; i < directory->EntryCount() && !entry; ++i)
+        if (directory->Entries(i)->GetName() == name) entry = directory->Entries(i);
+      ASSERT_NE(entry, nullptr) << name;
+      EXPECT_EQ(TextOf(*entry), value) << name;
     }
   }
 }

@@ -1,6 +1,8 @@
 // Vendor maker notes built in code: signature, byte order, offset base, repairs and previews.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "makernote/zorExifMakerNote610Entry.h"
 #include "makernote/zorExifMakerNoteAOCEntry.h"
 #include "makernote/zorExifMakerNoteKYOCERAEntry.h"
@@ -86,6 +88,47 @@ TEST(OlympusMakerNote, WithoutAnyKnownIdentifierTheMakerNoteIsAHexDump) {
   EXPECT_EQ(loaded.Note->Exif(), nullptr);
   const std::string report = test::JoinLines(test::ReportLines(*loaded.Note));
   EXPECT_NE(report.find("4F 4C 59 4D 50"), std::string::npos) << report;
+}
+
+TEST(OlympusMakerNote, OlderLayoutGuessesTheByteOrderFromTheEntryCountNotTheTwoBytesBeforeIt) {
+  // The two bytes after the signature read 1 little-endian; only the count tells big-endian.
+  MakerNoteBuilder b(true);
+  b.Text(std::string("OLYMP\0\1\0", 8));
+  b.U16(2);
+  b.Entry(0x0207, 2, 6, kMN + 38);  // camera type at 38
+  b.Entry(0x0209, 7, 8, kMN + 44);  // identifier at 44
+  b.U32(0);
+  b.Text(std::string("SR951\0", 6)).Text("OLYMPUS ").Fill(8);
+  test::LoadedNote loaded = LoadNote(b.Data(), true);
+  TzorExifCustomIFD* directory = NoteIFD(loaded);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_TRUE(loaded.Note->Exif()->SwapBytes());
+  EXPECT_EQ(directory->EntryCount(), 2);
+  EXPECT_EQ(ValueOf(directory, 0x0207), "SR951");
+  EXPECT_EQ(ValueOf(directory, 0x0209), "OLYMPUS");
+}
+
+// An older-layout maker note whose identifier entry points at zeros; the identifier itself stands
+// ATrailing bytes before the end of the maker note.
+std::vector<uint8_t> OlympNoteWithIdentifierBefore(size_t ATrailing) {
+  MakerNoteBuilder b;
+  b.Text(std::string("OLYMP\0\1\0", 8));
+  b.U16(1).Entry(0x0209, 7, 8, kMN + 26).U32(0);
+  b.Fill(20).Text("OLYMPUS ").Fill(ATrailing);
+  return b.Data();
+}
+
+TEST(OlympusMakerNote, TheIdentifierScanReachesUpToEightBytesBeforeTheEnd) {
+  // The scan reads one byte while at least nine remain: its last window ends eight bytes before the
+  // end of the maker note.
+  test::LoadedNote found = LoadNote(OlympNoteWithIdentifierBefore(8));
+  TzorExifCustomIFD* directory = NoteIFD(found);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(ValueOf(directory, 0x0209), "OLYMPUS") << "read where the scan found it";
+
+  test::LoadedNote missed = LoadNote(OlympNoteWithIdentifierBefore(7));
+  ASSERT_NE(missed.Note, nullptr);
+  EXPECT_EQ(missed.Note->Exif(), nullptr) << "one byte further it is not found: the bytes show";
 }
 
 TEST(OlympusMakerNote, NewerLayoutCountsFromTheMakerNoteInItsOwnByteOrder) {
@@ -432,6 +475,19 @@ TEST(KYOCERAMakerNote, BlocksOfTextAndAHeaderlessThumbnail) {
   ASSERT_NE(thumbnail, nullptr);
   EXPECT_EQ(test::ThumbnailBytes(*thumbnail), std::string(KyoceraJpegHeaderA()) + "\1\2\3\4\5\6\7\10");
   EXPECT_EQ(note->GetItem(2)->GetName(), "Tag 00090009");
+}
+
+TEST(KYOCERAMakerNote, TextBlocksShowMarkupCharactersAsText) {
+  MakerNoteBuilder b(false);
+  b.Text(std::string("KYOCERA            \0", 20)).U16(0).U16(1);
+  b.U32(0x00070010).U32(8).U32(12).Text("<b>&\"x'\0");
+  test::LoadedNote loaded = LoadNote(b.Data());
+  ASSERT_STREQ(loaded.Note->ClassName(), "TzorExifMakerNoteKYOCERAEntry");
+  const std::string report = test::JoinLines(test::ReportLines(*loaded.Note));
+  EXPECT_NE(report.find("&lt;b&gt;&amp;"), std::string::npos) << report;
+  EXPECT_EQ(report.find("<b>"), std::string::npos) << report;
+  pugi::xml_document page;
+  EXPECT_TRUE(page.load_string(("<page>" + report + "</page>").c_str())) << report;
 }
 
 TEST(KYOCERAMakerNote, ABlockCountBeyondTheMakerNoteReadsOnlyTheHeadersThatStandThere) {

@@ -22,6 +22,7 @@
 #include "zorJpegBuilder.h"
 #include "zorPropertySetBuilder.h"
 #include "zorTestFiles.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -296,7 +297,7 @@ class OLE2Corpus : public OLE2Files {
 
 TEST_F(OLE2Corpus, AnOfficeDocumentShowsItsFileSystemAndEveryProperty) {
   const std::string ppt = File("FlashPix.ppt");
-  if (!std::filesystem::exists(ppt)) GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+  ZOR_CORPUS_OR_SKIP(ppt);
   std::vector<std::string> tabs;
   const std::string page = QuillexPages(ppt, tabs);
   EXPECT_THAT(tabs, ElementsAre("OLE2"));
@@ -321,7 +322,7 @@ TEST_F(OLE2Corpus, CameraFlashPixSegmentsShowTheirAssembledPropertySets) {
   for (const char* name : {"Kodak.jpg", "ExifTool.jpg"}) {
     SCOPED_TRACE(name);
     const std::string photo = File(name);
-    if (!std::filesystem::exists(photo)) GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+    ZOR_CORPUS_OR_SKIP(photo);
     std::vector<std::string> tabs;
     const std::string page = QuillexPages(photo, tabs);
     EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "FPXR2"), 1);

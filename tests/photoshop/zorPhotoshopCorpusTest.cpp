@@ -12,6 +12,7 @@
 #include "photoshop/zorPsdFile.h"
 #include "startup/zorStartup.h"
 #include "xmp/zorJpegFileXMPSegment.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -25,8 +26,7 @@ using ::testing::ElementsAreArray;
 class PhotoshopCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(ZOR_PUBLIC_CORPUS))
-      GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+    ZOR_CORPUS_OR_SKIP(ZOR_PUBLIC_CORPUS);
     InitializeQuillex();
   }
   void TearDown() override { FinalizeQuillex(); }

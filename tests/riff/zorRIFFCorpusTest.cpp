@@ -8,6 +8,7 @@
 #include "cli/zorQuillexCli.h"
 #include "zorRiffFixtures.h"
 #include "zorRiffTestUtil.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -38,8 +39,7 @@ class RiffQuillex : public RiffTest {
 };
 
 TEST_F(RiffQuillex, TheCorpusVideosSoundsAndPicturesShowTheirChunkTreesAndInfoTexts) {
-  if (!std::filesystem::is_directory(ZOR_PUBLIC_CORPUS))
-    GTEST_SKIP() << "no public corpus at " ZOR_PUBLIC_CORPUS;
+  ZOR_CORPUS_OR_SKIP(ZOR_PUBLIC_CORPUS);
   const struct {
     const char* File;
     const char* Tab;

@@ -211,19 +211,37 @@ TEST_F(RiffChunks, AFrameWithItsOwnTablesIsCopiedUnchangedAndMayStartOneByteLate
   EXPECT_EQ(movi->ThumbnailStream()->Data(), jpeg);
 }
 
-TEST_F(RiffChunks, MoviListsWithoutAPictureOrWithDamageShowNothing) {
+TEST_F(RiffChunks, MoviListsKeepNoMoreThanADamagedFrameAndNothingWithoutOne) {
   const std::vector<uint8_t> jpeg = EncodeJpeg(8, 8);
-  const Bytes cut(jpeg.begin(), jpeg.begin() + 40);  // the frame breaks off inside a segment
-  for (const Bytes& data : {Bytes{1, 2, 3, 4}, cut, Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x01}}) {
-    auto file =
-        Load(RiffFile("AVI ", {RiffList("LIST", "movi", {RiffChunk("00dc", data)}), RiffChunk("idx1", {})}));
+  struct Case {
+    Bytes Data;
+    bool Kept;           // the list keeps the frame as its picture
+    size_t TablesAdded;  // bytes of tables put in after the start of image
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4}, false, 0},
+      {Bytes(jpeg.begin(), jpeg.begin() + 40), true, 0},  // breaks off inside a segment
+      {{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x01}, true, 420},  // meets its scan before any table
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Data));
+    auto file = Load(
+        RiffFile("AVI ", {RiffList("LIST", "movi", {RiffChunk("00dc", c.Data)}), RiffChunk("idx1", {})}));
     ASSERT_NE(file, nullptr);
     EXPECT_THAT(Tags(*file->GetSegment(0)), ElementsAre("RIFF-AVI ", "LIST-movi", "idx1"));
     TzorMetaObject* movi = Node(*file, {0});
-    // What is copied never reaches past the list; a frame that meets its scan before any table
-    // gets the 420 bytes of tables.
-    if (movi->HasThumbnail())
-      EXPECT_LE(movi->ThumbnailStream()->Size(), static_cast<int64_t>(data.size()) + 420);
+    ASSERT_EQ(movi->HasThumbnail(), c.Kept);
+    if (c.Kept) {
+      // Never more than the frame's own chunk, plus the tables where they were missing.
+      const std::vector<uint8_t>& thumb = movi->ThumbnailStream()->Data();
+      ASSERT_EQ(thumb.size(), c.Data.size() + c.TablesAdded);
+      EXPECT_EQ(Bytes(thumb.begin(), thumb.begin() + 2), Bytes(c.Data.begin(), c.Data.begin() + 2));
+      EXPECT_EQ(Bytes(thumb.end() - static_cast<ptrdiff_t>(c.Data.size() - 2), thumb.end()),
+                Bytes(c.Data.begin() + 2, c.Data.end()));
+      if (c.TablesAdded > 0) {
+        EXPECT_EQ(Bytes(thumb.begin() + 2, thumb.begin() + 6), (Bytes{0xFF, 0xC4, 0x01, 0xA2}));
+      }
+    }
   }
 }
 

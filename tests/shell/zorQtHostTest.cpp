@@ -32,11 +32,7 @@
 #include <vector>
 
 #include "zorTestFiles.h"
-
-// Fontconfig keeps its caches until the process ends; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+#include "zorTestCorpus.h"
 
 namespace {
 
@@ -292,17 +288,17 @@ TEST_F(QtHost, EightBitAndUtf16NamesAndTheNextFileReplaceTheTabs) {
 
   // Chosen with the mouse, the comment is where the next file opens.
   QTest::mouseClick(TabBar(), Qt::LeftButton, Qt::NoModifier, TabBar()->tabRect(2).center());
-  const std::string other = std::string(ZOR_PUBLIC_CORPUS) + "/ExifTool.jpg";
-  const std::string next = fs::exists(other) ? other : copy;
+  // The next file has its comment first and one tab fewer.
+  const std::string next = Files.Write(
+      "next.jpg", {0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x06, 'n', 'e', 'x', 't', 0xFF, 0xE0, 0x00, 0x10, 'J',
+                   'F',  'I',  'F',  0,    1,    1,    0,   0,   1,   0,   1,    0,    0,    0xFF, 0xD9});
   int status = 0;
   const std::vector<std::string> expected = QuillexCaptions(next, &status);
+  ASSERT_THAT(expected, ElementsAre("COMMENT", "JFIF")) << "as quillex shows it";
   ASSERT_EQ(LoadNext(window, next), 0);
   EXPECT_THAT(Captions(), ElementsAreArray(expected));
   EXPECT_EQ(Browsers().size(), expected.size()) << "a page per tab, the old ones gone";
-  const auto comment = std::find(expected.begin(), expected.end(), "COMMENT");
-  if (comment != expected.end()) {
-    EXPECT_EQ(TabBar()->currentIndex(), comment - expected.begin());
-  }
+  EXPECT_EQ(TabBar()->currentIndex(), 0) << "the comment's tab, where it now stands";
 
   EXPECT_EQ(Plugin->ListLoadNext(Container, window, copy.c_str(), 0), 0);
   EXPECT_THAT(Captions(), ElementsAre("JFIF", "EXIF", "COMMENT"));
@@ -312,7 +308,7 @@ TEST_F(QtHost, EightBitAndUtf16NamesAndTheNextFileReplaceTheTabs) {
 
 TEST_F(QtHost, PicturesOnAPageAreLoadedFromTheReportFolder) {
   const std::string photo = std::string(ZOR_PUBLIC_CORPUS) + "/ExifTool.jpg";
-  if (!fs::exists(photo)) GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+  ZOR_CORPUS_OR_SKIP(photo);
   TzorHostHandle window = Load(photo);
   ASSERT_NE(window, nullptr);
   int pictures = 0;
@@ -335,8 +331,7 @@ TEST_F(QtHost, PicturesOnAPageAreLoadedFromTheReportFolder) {
 }
 
 TEST_F(QtHost, EveryCorpusFileShowsTheTabsQuillexLists) {
-  if (!fs::is_directory(ZOR_PUBLIC_CORPUS))
-    GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+  ZOR_CORPUS_OR_SKIP(ZOR_PUBLIC_CORPUS);
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(ZOR_PUBLIC_CORPUS))
     if (entry.is_regular_file()) files.push_back(entry.path().string());

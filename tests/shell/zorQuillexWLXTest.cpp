@@ -22,6 +22,7 @@
 #include "zorShellTestExports.h"
 #include "zorShellTestFiles.h"
 #include "zorTestFiles.h"
+#include "zorTestCorpus.h"
 
 namespace zor {
 namespace {
@@ -531,7 +532,7 @@ TEST_F(ProductPlugin, TheDetectStringIsItsRegistrysCutAtClauses) {
 
 TEST_F(ProductPlugin, ShowsAPhotoOfTheCorpus) {
   const std::string photo = std::string(ZOR_PUBLIC_CORPUS) + "/Canon.jpg";
-  if (!std::filesystem::exists(photo)) GTEST_SKIP() << "the public corpus is not at " << ZOR_PUBLIC_CORPUS;
+  ZOR_CORPUS_OR_SKIP(photo);
   InitializeQuillex();
   bool known;
   {
