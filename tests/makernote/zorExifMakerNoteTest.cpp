@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "makernote/zorExifMakerNoteKYOCERAEntry.h"
 #include "zorMakerNoteTestSupport.h"
 
@@ -29,70 +31,54 @@ TEST_P(MakerNoteChoice, TheFirstMatchingSignatureInTryOrderWins) {
   EXPECT_STREQ(loaded.Note->ClassName(), GetParam().Class);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signatures, MakerNoteChoice,
-    ::testing::Values(ChoiceCase{std::string("SIGMA\0\0\0", 8), "TzorExifMakerNoteSIGMAEntry"},
-                      ChoiceCase{std::string("FOVEON\0\0", 8), "TzorExifMakerNoteSIGMAEntry"},
-                      ChoiceCase{std::string("CREST\0", 6), "TzorExifMakerNoteCRESTEntry"},
-                      // The sixth byte tells the two Olympus layouts apart.
-                      ChoiceCase{std::string("OLYMPUS\0", 8), "TzorExifMakerNoteOlympusEntry"},
-                      ChoiceCase{std::string("OLYMP\0", 6), "TzorExifMakerNoteOlympEntry"},
-                      ChoiceCase{std::string("CAMER\0", 6), "TzorExifMakerNoteOlympEntry"},
-                      ChoiceCase{std::string("EPSON\0", 6), "TzorExifMakerNoteOlympEntry"},
-                      ChoiceCase{"Ricoh", "TzorExifMakerNoteRicohEntry"},
-                      ChoiceCase{"RICOH", "TzorExifMakerNoteRicohEntry"},
-                      ChoiceCase{std::string("AOC\0", 4), "TzorExifMakerNoteAOCEntry"},
-                      ChoiceCase{std::string("QVC\0", 4), "TzorExifMakerNoteQVCEntry"},
-                      ChoiceCase{std::string("DCI\0", 4), "TzorExifMakerNoteQVCEntry"},
-                      ChoiceCase{std::string("SEMC MS\0", 8), "TzorExifMakerNoteSEMCMSEntry"},
-                      ChoiceCase{"610", "TzorExifMakerNote610Entry"},
-                      ChoiceCase{"GE\x0C", "TzorExifMakerNoteGE_CEntry"},
-                      ChoiceCase{"GENERALE\x0C", "TzorExifMakerNoteGE_CEntry"},
-                      ChoiceCase{std::string("GE\0", 3), "TzorExifMakerNoteGE_0Entry"},
-                      ChoiceCase{std::string("GENIC\0", 6), "TzorExifMakerNoteGE_0Entry"},
-                      ChoiceCase{"BK", "TzorExifMakerNoteKYOCERAFC3300Entry"},
-                      ChoiceCase{std::string("KYOCERA            \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
-                      ChoiceCase{std::string("TOSHIBA            \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
-                      ChoiceCase{std::string("KONICA             \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
-                      ChoiceCase{std::string("Rollei             \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
-                      ChoiceCase{std::string("Nikon\0\2", 7), "TzorExifMakerNoteNikon2Entry"},
-                      ChoiceCase{std::string("Nikon\0\1\0", 8), "TzorExifMakerNoteNikon1Entry"},
-                      ChoiceCase{std::string("\0\xFF\xD8\xFF", 4), "TzorExifMakerNoteJpegPreviewEntry2"},
-                      ChoiceCase{"\xFF\xD8\xFF", "TzorExifMakerNoteJpegPreviewEntry1"},
-                      // Signatures compare byte for byte and case-sensitively.
-                      ChoiceCase{"olympus", "TzorExifMakerNoteEntryEx"},
-                      ChoiceCase{"ROLLEI", "TzorExifMakerNoteEntryEx"},
-                      ChoiceCase{std::string("Nikon\0\3", 7), "TzorExifMakerNoteEntryEx"},
-                      ChoiceCase{"Canon", "TzorExifMakerNoteEntryEx"}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& AInfo) {
-      return std::to_string(AInfo.index) + "_" + std::string(AInfo.param.Class).substr(4);
-    });
+const ChoiceCase kChoiceCases[] = {
+    ChoiceCase{std::string("SIGMA\0\0\0", 8), "TzorExifMakerNoteSIGMAEntry"},
+    ChoiceCase{std::string("FOVEON\0\0", 8), "TzorExifMakerNoteSIGMAEntry"},
+    ChoiceCase{std::string("CREST\0", 6), "TzorExifMakerNoteCRESTEntry"},
+    // The sixth byte tells the two Olympus layouts apart.
+    ChoiceCase{std::string("OLYMPUS\0", 8), "TzorExifMakerNoteOlympusEntry"},
+    ChoiceCase{std::string("OLYMP\0", 6), "TzorExifMakerNoteOlympEntry"},
+    ChoiceCase{std::string("CAMER\0", 6), "TzorExifMakerNoteOlympEntry"},
+    ChoiceCase{std::string("EPSON\0", 6), "TzorExifMakerNoteOlympEntry"},
+    ChoiceCase{"Ricoh", "TzorExifMakerNoteRicohEntry"}, ChoiceCase{"RICOH", "TzorExifMakerNoteRicohEntry"},
+    ChoiceCase{std::string("AOC\0", 4), "TzorExifMakerNoteAOCEntry"},
+    ChoiceCase{std::string("QVC\0", 4), "TzorExifMakerNoteQVCEntry"},
+    ChoiceCase{std::string("DCI\0", 4), "TzorExifMakerNoteQVCEntry"},
+    ChoiceCase{std::string("SEMC MS\0", 8), "TzorExifMakerNoteSEMCMSEntry"},
+    ChoiceCase{"610", "TzorExifMakerNote610Entry"}, ChoiceCase{"GE\x0C", "TzorExifMakerNoteGE_CEntry"},
+    ChoiceCase{"GENERALE\x0C", "TzorExifMakerNoteGE_CEntry"},
+    ChoiceCase{std::string("GE\0", 3), "TzorExifMakerNoteGE_0Entry"},
+    ChoiceCase{std::string("GENIC\0", 6), "TzorExifMakerNoteGE_0Entry"},
+    ChoiceCase{"BK", "TzorExifMakerNoteKYOCERAFC3300Entry"},
+    ChoiceCase{std::string("KYOCERA            \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
+    ChoiceCase{std::string("TOSHIBA            \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
+    ChoiceCase{std::string("KONICA             \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
+    ChoiceCase{std::string("Rollei             \0", 20), "TzorExifMakerNoteKYOCERAEntry"},
+    ChoiceCase{std::string("Nikon\0\2", 7), "TzorExifMakerNoteNikon2Entry"},
+    ChoiceCase{std::string("Nikon\0\1\0", 8), "TzorExifMakerNoteNikon1Entry"},
+    ChoiceCase{std::string("\0\xFF\xD8\xFF", 4), "TzorExifMakerNoteJpegPreviewEntry2"},
+    ChoiceCase{"\xFF\xD8\xFF", "TzorExifMakerNoteJpegPreviewEntry1"},
+    // Signatures compare byte for byte and case-sensitively.
+    ChoiceCase{"olympus", "TzorExifMakerNoteEntryEx"}, ChoiceCase{"ROLLEI", "TzorExifMakerNoteEntryEx"},
+    ChoiceCase{std::string("Nikon\0\3", 7), "TzorExifMakerNoteEntryEx"},
+    ChoiceCase{"Canon", "TzorExifMakerNoteEntryEx"}};
 
-TEST(MakerNoteChoice, TheRegistryEndsWithTheEighteenClassesInRegistrationOrder) {
+INSTANTIATE_TEST_SUITE_P(Signatures, MakerNoteChoice, ::testing::ValuesIn(kChoiceCases),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& AInfo) {
+                           return std::to_string(AInfo.index) + "_" +
+                                  std::string(AInfo.param.Class).substr(4);
+                         });
+
+TEST(MakerNoteChoice, EveryRegisteredMakerNoteClassWinsForSomeMakerNote) {
+  // With the cases above, a registered vendor that never wins (tried in the wrong order, or
+  // answering the wrong signature) fails, and so does one added without a case.
   test::RegisterMakerNoteClassesOnce();
-  const TzorExifEntryClassList& list = *GetExifEntryClassList();
-  ASSERT_GE(list.size(), 18u);
-  std::vector<std::string> names;
-  for (auto it = list.end() - 18; it != list.end(); ++it) names.push_back((*it)->ClassName());
-  const std::vector<std::string> expected = {"TzorExifMakerNoteEntryEx",
-                                             "TzorExifMakerNoteJpegPreviewEntry1",
-                                             "TzorExifMakerNoteJpegPreviewEntry2",
-                                             "TzorExifMakerNoteNikon1Entry",
-                                             "TzorExifMakerNoteNikon2Entry",
-                                             "TzorExifMakerNoteKYOCERAEntry",
-                                             "TzorExifMakerNoteKYOCERAFC3300Entry",
-                                             "TzorExifMakerNoteGE_0Entry",
-                                             "TzorExifMakerNoteGE_CEntry",
-                                             "TzorExifMakerNote610Entry",
-                                             "TzorExifMakerNoteSEMCMSEntry",
-                                             "TzorExifMakerNoteQVCEntry",
-                                             "TzorExifMakerNoteAOCEntry",
-                                             "TzorExifMakerNoteRicohEntry",
-                                             "TzorExifMakerNoteOlympEntry",
-                                             "TzorExifMakerNoteOlympusEntry",
-                                             "TzorExifMakerNoteCRESTEntry",
-                                             "TzorExifMakerNoteSIGMAEntry"};
-  EXPECT_EQ(names, expected);
+  std::set<std::string> registered;
+  for (const TzorExifEntryClass* c : *GetExifEntryClassList())
+    if (dynamic_cast<const TzorExifMakerNoteEntryClass*>(c)) registered.insert(c->ClassName());
+  std::set<std::string> chosen;
+  for (const ChoiceCase& c : kChoiceCases) chosen.insert(c.Class);
+  EXPECT_EQ(registered, chosen);
 }
 
 TEST(MakerNoteChoice, ShortDataNeverReachesAVendor) {

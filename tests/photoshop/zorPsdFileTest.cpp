@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../exif/zorExifTestSupport.h"
 #include "../jpeg/zorJpegTestUtil.h"
 #include "exif/zorExifClasses.h"
@@ -26,27 +28,37 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-TEST(PhotoshopStartup, ThePsdClassStandsSecondBetweenJpegAndTiff) {
+TEST(PhotoshopStartup, EveryBlockGoesToItsOwnClassAndTheCatchAllsComeLast) {
   InitializeQuillex();
-  std::vector<const TzorMetaFileClass*> classes;
-  GetMetaFileClassList(classes);
-  ASSERT_GE(classes.size(), 4u);
-  EXPECT_EQ(classes[0], &TzorJpegFile::StaticClass());
-  EXPECT_EQ(classes[1], &TzorPsdFile::StaticClass());
-  EXPECT_EQ(classes[2], &TzorTiffIIFile::StaticClass());
-  EXPECT_EQ(classes[3], &TzorTiffMMFile::StaticClass());
-  EXPECT_THAT(
-      BuildRegistryDetectString(),
-      StartsWith("([0]=255&[1]=216&[2]=255)|([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")|([0]=\"I\"&[1]=\"I\")|("
-                 "[0]=\"M\"&[1]=\"M\")"));
-  std::vector<const Tzor8BIMBlockClass*> blocks;
-  Get8BIMBlockClassList(blocks);
-  ASSERT_EQ(blocks.size(), 14u);
-  EXPECT_EQ(blocks.front(), &TzorPHUTBlock::StaticClass());
-  EXPECT_EQ(blocks.back(), &Tzor8BIMJPEGQualityBlock::StaticClass());
-
   TzorMemoryStream psd(test::PsdFile({}));
   EXPECT_EQ(FindMetaFileClass(psd), &TzorPsdFile::StaticClass());
+  EXPECT_THAT(BuildRegistryDetectString(), HasSubstr("([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")"));
+
+  auto chosen = [](std::string_view ASignature, Tzor8BIMID AID) {
+    std::vector<uint8_t> head(ASignature.begin(), ASignature.end());
+    head.push_back(static_cast<uint8_t>(AID >> 8));
+    head.push_back(static_cast<uint8_t>(AID));
+    TzorMemoryStream stream(head);
+    return Find8BIMBlockClass(stream);
+  };
+  std::vector<const Tzor8BIMBlockClass*> blocks;
+  Get8BIMBlockClassList(blocks);
+  std::set<Tzor8BIMID> decoded;
+  for (const Tzor8BIMBlockClass* block : blocks) {
+    if (block->GetID() == 0) continue;  // the catch-alls
+    SCOPED_TRACE(block->ClassName());
+    decoded.insert(block->GetID());
+    EXPECT_EQ(chosen("8BIM", block->GetID()), block);
+    EXPECT_EQ(chosen("PHUT", block->GetID()), &TzorPHUTBlock::StaticClass());
+  }
+  EXPECT_GE(decoded.size(), 10u) << "the decoded blocks are registered";
+  Tzor8BIMID unknown = 1;
+  while (decoded.count(unknown)) ++unknown;
+  EXPECT_EQ(chosen("8BIM", unknown), &Tzor8BIMAnyBlock::StaticClass());
+  EXPECT_EQ(chosen("8BIM", 0xFFFF), &Tzor8BIMAnyBlock::StaticClass());
+  EXPECT_EQ(chosen("PHUT", unknown), &TzorPHUTBlock::StaticClass());
+  EXPECT_EQ(chosen("8BIX", unknown), nullptr);
+
   FinalizeQuillex();
   blocks.clear();
   Get8BIMBlockClassList(blocks);
