@@ -149,6 +149,66 @@ TEST_F(ExifCorpus, DirectoriesMatchTheFiles) {
                 "0007 Rational 3 14 (14/1) 58 (58/1) 24 (24/1)", "0012 Ascii 6 WGS84"}));
 }
 
+// Every EXIF entry below ANode, in tree order.
+void CollectEntries(TzorMetaObject& ANode, std::vector<TzorExifEntry*>& AEntries) {
+  if (auto* entry = MetaCast<TzorExifEntry>(&ANode)) AEntries.push_back(entry);
+  for (int i = 0; i < ANode.ItemCount(); ++i) CollectEntries(*ANode.GetItem(i), AEntries);
+}
+
+TEST_F(ExifCorpus, TagsShowTheirNamesAndValueTextsAsOnRealFiles) {
+  ZOR_CORPUS_OR_SKIP(Root());
+  struct Row {
+    const char* File;
+    TzorExifTag Tag;
+    const char* Name;
+    const char* Value;  // the code's meaning as another reader gives it
+  };
+  const Row rows[] = {
+      {"Canon.jpg", 0x010F, "Make", "Canon"},
+      {"Canon.jpg", 0x0110, "Model", "Canon EOS DIGITAL REBEL"},
+      {"Canon.jpg", 0x0112, "Orientation", "Horizontal"},
+      {"Canon.jpg", 0x0128, "Resolution unit", "Inch"},
+      {"Canon.jpg", 0x0213, "YCbCr positioning", "Centered"},
+      {"Canon.jpg", 0x8827, "ISO speed ratings", "100"},
+      {"Canon.jpg", 0x9207, "Metering mode", "Average"},
+      {"Canon.jpg", 0xA001, "Color space", "sRGB"},
+      {"Canon.jpg", 0xA002, "Pixel X Dimension", "160"},
+      {"Canon.jpg", 0xA003, "Pixel Y Dimension", "120"},
+      {"Canon.jpg", 0xA210, "Focal plane resolution unit", "Inch"},
+      {"Canon.jpg", 0xA217, "Sensing method", "One-chip color area"},
+      {"Canon.jpg", 0xA300, "File source", "Digital Camera"},
+      {"Canon.jpg", 0xA401, "Custom rendered", "Normal"},
+      {"Canon.jpg", 0xA402, "Exposure mode", "Manual"},
+      {"Canon.jpg", 0xA403, "White balance", "Auto"},
+      {"Canon.jpg", 0xA406, "Scene capture type", "Standard"},
+      {"GPS.jpg", 0x0213, "YCbCr positioning", "Co-sited"},
+      {"GPS.jpg", 0x8822, "Exposure program", "Shutter priority"},
+      {"GPS.jpg", 0x9207, "Metering mode", "Multi-segment"},
+      {"GPS.jpg", 0x0001, "GPS Latitude Ref", "N"},
+      {"GPS.jpg", 0x0003, "GPS Longitude Ref", "W"},
+      {"ExifTool.jpg", 0x8822, "Exposure program", "Normal program"},
+      {"ExifTool.jpg", 0xA210, "Focal plane resolution unit", "Centimetrer"},
+      {"ExifTool.jpg", 0xA301, "Scene type", "Directly photographed"},
+      {"ExifTool.jpg", 0x0103, "Compression", "JPEG (old-style)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.File) + " " + row.Name);
+    auto file = Load(Root() / row.File);
+    ASSERT_NE(file, nullptr);
+    TzorExifEx* reader = ReaderOf(*file);
+    ASSERT_NE(reader, nullptr);
+    std::vector<TzorExifEntry*> entries;
+    CollectEntries(*reader, entries);
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](TzorExifEntry* AEntry) {
+      return AEntry->Tag() == row.Tag && AEntry->GetName() == row.Name;
+    });
+    ASSERT_NE(found, entries.end()) << "no entry named so";
+    std::string value = (*found)->GetValue();
+    while (!value.empty() && value.back() == '\0') value.pop_back();
+    EXPECT_EQ(value, row.Value);
+  }
+}
+
 TEST_F(ExifCorpus, QuillexShowsTheExifPage) {
   test::ScratchFolder in, out;
   test::TiffBuilder b(true);

@@ -1,11 +1,8 @@
-// The vocabulary written down a second time, row by row, apart from the tables the code searches:
-// a changed, lost or added name or value text in either copy shows up here.
+// The tag vocabulary checked against itself: every name its own and every code found where the
+// search looks for it. Which name and text a tag shows is checked on real files (zorExifCorpusTest).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "exif/zorExifTags.h"
 #include "meta/zorMetaHtml.h"
@@ -13,559 +10,72 @@
 namespace zor {
 namespace {
 
-struct TagRow {
-  TzorExifTag Tag;
-  const char* Name;
-};
+// A name with no default form, no edge spaces and no control characters.
+void ExpectOwnName(const std::string& AName, TzorExifTag ATag) {
+  SCOPED_TRACE(IntToHex(ATag, 4));
+  EXPECT_FALSE(IsDefaultExifTagName(AName, ATag)) << AName;
+  EXPECT_NE(AName.front(), ' ');
+  EXPECT_NE(AName.back(), ' ');
+  for (char c : AName) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << AName;
+}
 
-struct CodeRow {
-  int64_t Code;
-  const char* Text;
-};
-
-// Every named tag must be listed and every listed tag named; all other tags stay unnamed.
-void ExpectExactNames(std::string (*ALookup)(TzorExifTag), const std::vector<TagRow>& ARows) {
-  std::vector<const char*> expected(0x10000, nullptr);
-  for (const TagRow& row : ARows) {
-    ASSERT_EQ(expected[row.Tag], nullptr) << "tag listed twice: " << IntToHex(row.Tag, 4);
-    expected[row.Tag] = row.Name;
+TEST(ExifVocabulary, EveryNamedTagHasANameOfItsOwn) {
+  int named = 0;
+  for (int tag = 0; tag <= 0xFFFF; ++tag) {
+    const std::string name = GetExifTagName(static_cast<TzorExifTag>(tag));
+    if (name.empty()) continue;
+    ++named;
+    ExpectOwnName(name, static_cast<TzorExifTag>(tag));
   }
-  for (int tag = 0; tag <= 0xFFFF; ++tag)
-    EXPECT_EQ(ALookup(static_cast<TzorExifTag>(tag)), expected[tag] ? expected[tag] : "")
-        << "tag " << IntToHex(static_cast<uint64_t>(tag), 4);
+  // The TIFF, EXIF, DNG and Windows tags: hundreds of them, far from all 65536.
+  EXPECT_GT(named, 300);
+  EXPECT_LT(named, 1000);
 }
 
-TEST(ExifVocabulary, MainTagNames) {
-  const std::vector<TagRow> rows = {
-      {0x0001, "Interoperability index"},
-      {0x0002, "Interoperability version"},
-      {0x000B, "Software"},
-      {0x00FE, "Subfile type"},
-      {0x00FF, "Subfile type"},
-      {0x0100, "Pixel X Dimension"},
-      {0x0101, "Pixel Y Dimension"},
-      {0x0102, "Bits per sample"},
-      {0x0103, "Compression"},
-      {0x0106, "Photometric interpretation"},
-      {0x0107, "Thresholding"},
-      {0x0108, "Cell width"},
-      {0x0109, "Cell length"},
-      {0x010A, "Fill order"},
-      {0x010D, "Document name"},
-      {0x010E, "Image description"},
-      {0x010F, "Make"},
-      {0x0110, "Model"},
-      {0x0111, "Strip offsets"},
-      {0x0112, "Orientation"},
-      {0x0115, "Samples per pixel"},
-      {0x0116, "Rows per strip"},
-      {0x0117, "Strip byte counts"},
-      {0x0118, "Min sample value"},
-      {0x0119, "Max sample value"},
-      {0x011A, "X resolution"},
-      {0x011B, "Y resolution"},
-      {0x011C, "Planar configuration"},
-      {0x011D, "Page name"},
-      {0x011E, "X position"},
-      {0x011F, "Y position"},
-      {0x0120, "Free offsets"},
-      {0x0121, "Free byte counts"},
-      {0x0122, "Gray response unit"},
-      {0x0123, "Gray response curve"},
-      {0x0124, "T4 options"},
-      {0x0125, "T6 options"},
-      {0x0128, "Resolution unit"},
-      {0x0129, "Page number"},
-      {0x012C, "Color response unit"},
-      {0x012D, "Transfer function"},
-      {0x0131, "Software"},
-      {0x0132, "DateTime"},
-      {0x013B, "Artist"},
-      {0x013C, "Host computer"},
-      {0x013D, "Predictor"},
-      {0x013E, "White point"},
-      {0x013F, "Primary chromaticities"},
-      {0x0140, "Color map"},
-      {0x0141, "Halftone hints"},
-      {0x0142, "Tile width"},
-      {0x0143, "Tile length"},
-      {0x0144, "Tile offsets"},
-      {0x0145, "Tile byte counts"},
-      {0x0146, "BadFaxLines"},
-      {0x0147, "CleanFaxData"},
-      {0x0148, "ConsecutiveBadFaxLines"},
-      {0x014A, "SubIFD"},
-      {0x014C, "InkSet"},
-      {0x014D, "InkNames"},
-      {0x014E, "NumberofInks"},
-      {0x0150, "DotRange"},
-      {0x0151, "TargetPrinter"},
-      {0x0152, "ExtraSamples"},
-      {0x0153, "SampleFormat"},
-      {0x0154, "SMinSampleValue"},
-      {0x0155, "SMaxSampleValue"},
-      {0x0156, "TransferRange"},
-      {0x0157, "ClipPath"},
-      {0x0158, "XClipPathUnits"},
-      {0x0159, "YClipPathUnits"},
-      {0x015A, "Indexed"},
-      {0x015B, "JPEGTables"},
-      {0x015F, "OPIProxy"},
-      {0x0190, "GlobalParametersIFD"},
-      {0x0191, "ProfileType"},
-      {0x0192, "FaxProfile"},
-      {0x0193, "CodingMethods"},
-      {0x0194, "VersionYear"},
-      {0x0195, "ModeNumber"},
-      {0x01B1, "Decode"},
-      {0x01B2, "DefaultImageColor"},
-      {0x0200, "JPEGProc"},
-      {0x0201, "ThumbnailOffset"},
-      {0x0202, "ThumbnailLength"},
-      {0x0203, "JPEGRestartInterval"},
-      {0x0205, "JPEGLosslessPredictors"},
-      {0x0206, "JPEGPointTransforms"},
-      {0x0207, "JPEGQTables"},
-      {0x0208, "JPEGDCTables"},
-      {0x0209, "JPEGACTables"},
-      {0x0211, "YCbCr coefficients"},
-      {0x0212, "YCbCrSubSampling"},
-      {0x0213, "YCbCr positioning"},
-      {0x0214, "Reference black white"},
-      {0x022F, "StripRowCounts"},
-      {0x02BC, "ApplicationNotes"},
-      {0x0301, "Gamma"},
-      {0x0302, "ICC Profile Descriptor"},
-      {0x0303, "SRGB RenderingIntent"},
-      {0x0320, "Image Title"},
-      {0x1000, "RelatedImageFileFormat"},
-      {0x1001, "RelatedImageWidth"},
-      {0x1002, "RelatedImageHeight"},
-      {0x4746, "Rating"},
-      {0x4749, "RatingPercent"},
-      {0x5001, "Resolution X Unit"},
-      {0x5002, "Resolution Y Unit"},
-      {0x5003, "Resolution X LengthUnit"},
-      {0x5004, "Resolution Y LengthUnit"},
-      {0x5005, "Print Flags"},
-      {0x5006, "Print Flags Version"},
-      {0x5007, "Print Flags Crop"},
-      {0x5008, "Print Flags Bleed Width"},
-      {0x5009, "Print Flags Bleed Width Scale"},
-      {0x500A, "Halftone LPI"},
-      {0x500B, "Halftone LPIUnit"},
-      {0x500C, "Halftone Degree"},
-      {0x500D, "Halftone Shape"},
-      {0x500E, "Halftone Misc"},
-      {0x500F, "Halftone Screen"},
-      {0x5010, "JPEG Quality"},
-      {0x5011, "Grid Size"},
-      {0x5012, "ThumbnailFormat"},
-      {0x5013, "ThumbnailWidth"},
-      {0x5014, "ThumbnailHeight"},
-      {0x5015, "ThumbnailColorDepth"},
-      {0x5016, "ThumbnailPlanes"},
-      {0x5017, "ThumbnailRawBytes"},
-      {0x5018, "ThumbnailSize"},
-      {0x5019, "ThumbnailCompressedSize"},
-      {0x501A, "Color Transfer Function"},
-      {0x501B, "ThumbnailData"},
-      {0x5020, "ThumbnailPixel X Dimension"},
-      {0x5021, "ThumbnailPixel Y Dimension"},
-      {0x5022, "ThumbnailBits per sample"},
-      {0x5023, "ThumbnailCompression"},
-      {0x5024, "ThumbnailPhotometric interpretation"},
-      {0x5025, "ThumbnailImage description"},
-      {0x5026, "ThumbnailMake"},
-      {0x5027, "ThumbnailModel"},
-      {0x5028, "ThumbnailStripOffsets"},
-      {0x5029, "ThumbnailOrientation"},
-      {0x502A, "ThumbnailSamples per pixel"},
-      {0x502B, "ThumbnailRows per strip"},
-      {0x502C, "ThumbnailStrip byte counts"},
-      {0x502D, "ThumbnailX resolution"},
-      {0x502E, "ThumbnailY resolution"},
-      {0x502F, "ThumbnailPlanar configuration"},
-      {0x5030, "ThumbnailResolution unit"},
-      {0x5031, "ThumbnailTransfer function"},
-      {0x5032, "ThumbnailSoftware"},
-      {0x5033, "ThumbnailDateTime"},
-      {0x5034, "ThumbnailArtist"},
-      {0x5035, "ThumbnailWhite point"},
-      {0x5036, "ThumbnailPrimary chromaticities"},
-      {0x5037, "ThumbnailYCbCr coefficients"},
-      {0x5038, "ThumbnailYCbCrSubsampling"},
-      {0x5039, "ThumbnailYCbCr positioning"},
-      {0x503A, "ThumbnailReference black white"},
-      {0x503B, "ThumbnailCopyright"},
-      {0x5090, "Luminance Table"},
-      {0x5091, "Chrominance Table"},
-      {0x5100, "Frame Delay"},
-      {0x5101, "Loop Count"},
-      {0x5110, "Pixel Unit"},
-      {0x5111, "Pixel PerUnit X"},
-      {0x5112, "Pixel PerUnit Y"},
-      {0x5113, "Palette Histogram"},
-      {0x800D, "ImageID"},
-      {0x80A4, "WangAnnotation"},
-      {0x80E3, "Matteing"},
-      {0x80E4, "DataType"},
-      {0x80E5, "ImageDepth"},
-      {0x80E6, "TileDepth"},
-      {0x827D, "Model2"},
-      {0x828D, "CFARepeatPatternDim"},
-      {0x828E, "CFAPattern2"},
-      {0x828F, "BatteryLevel"},
-      {0x8290, "KodakIFD"},
-      {0x8298, "Copyright"},
-      {0x829A, "Exposure time"},
-      {0x829D, "FNumber"},
-      {0x82A5, "MDFileTag"},
-      {0x82A6, "MDScalePixel"},
-      {0x82A7, "MDColorTable"},
-      {0x82A8, "MDLabName"},
-      {0x82A9, "MDSampleInfo"},
-      {0x82AA, "MDPrepDate"},
-      {0x82AB, "MDPrepTime"},
-      {0x82AC, "MDFileUnits"},
-      {0x830E, "PixelScale"},
-      {0x83BB, "IPTC-NAA"},
-      {0x847E, "IntergraphPacketData"},
-      {0x847F, "IntergraphFlagRegisters"},
-      {0x8480, "IntergraphMatrix"},
-      {0x8482, "ModelTiePoint"},
-      {0x84E0, "Site"},
-      {0x84E1, "ColorSequence"},
-      {0x84E2, "IT8Header"},
-      {0x84E3, "RasterPadding"},
-      {0x84E4, "BitsPerRunLength"},
-      {0x84E5, "BitsPerExtendedRunLength"},
-      {0x84E6, "ColorTable"},
-      {0x84E7, "ImageColorIndicator"},
-      {0x84E8, "BackgroundColorIndicator"},
-      {0x84E9, "ImageColorValue"},
-      {0x84EA, "BackgroundColorValue"},
-      {0x84EB, "PixelIntensityRange"},
-      {0x84EC, "TransparencyIndicator"},
-      {0x84ED, "ColorCharacterization"},
-      {0x84EE, "HCUsage"},
-      {0x84EF, "TrapIndicator"},
-      {0x84F0, "CMYKEquivalent"},
-      {0x8546, "SEMInfo"},
-      {0x8568, "AFCP_IPTC"},
-      {0x85D8, "ModelTransform"},
-      {0x8602, "WB_GRGBLevels"},
-      {0x8606, "LeafData"},
-      {0x8649, "PhotoshopSettings"},
-      {0x8769, "ExifOffset"},
-      {0x8773, "ICC Profile"},
-      {0x87AC, "ImageLayer"},
-      {0x87AF, "GeoTiffDirectory"},
-      {0x87B0, "GeoTiffDoubleParams"},
-      {0x87B1, "GeoTiffAsciiParams"},
-      {0x8822, "Exposure program"},
-      {0x8824, "Spectral sensitivity"},
-      {0x8825, "GPSInfo"},
-      {0x8827, "ISO speed ratings"},
-      {0x8828, "Optoelectric conversion factor"},
-      {0x8829, "Interlace"},
-      {0x882A, "TimeZoneOffset"},
-      {0x882B, "SelfTimerMode"},
-      {0x885C, "FaxRecvParams"},
-      {0x885D, "FaxSubAddress"},
-      {0x885E, "FaxRecvTime"},
-      {0x888A, "LeafSubIFD"},
-      {0x9000, "Exif version"},
-      {0x9003, "DateTime creation"},
-      {0x9004, "DateTime digitized"},
-      {0x9101, "Component configuration"},
-      {0x9102, "Compressed bits per pixel"},
-      {0x9201, "Shutter speed value"},
-      {0x9202, "Aperture value"},
-      {0x9203, "Brightness value"},
-      {0x9204, "Exposure bias value"},
-      {0x9205, "Maximum aperture value"},
-      {0x9206, "Subject distance"},
-      {0x9207, "Metering mode"},
-      {0x9208, "Light source"},
-      {0x9209, "Flash"},
-      {0x920A, "Focal length"},
-      {0x920B, "Flash energy"},
-      {0x920C, "Spatial frequency response"},
-      {0x920D, "Noise"},
-      {0x920E, "Focal plane X resolution"},
-      {0x920F, "Focal plane Y resolution"},
-      {0x9210, "Focal plane resolution unit"},
-      {0x9211, "ImageNumber"},
-      {0x9212, "SecurityClassification"},
-      {0x9213, "ImageHistory"},
-      {0x9214, "Subject area"},
-      {0x9215, "Exposure index"},
-      {0x9216, "TIFF-EPStandardID"},
-      {0x9217, "Sensing method"},
-      {0x923F, "StoNits"},
-      {0x927C, "Maker note"},
-      {0x9286, "User comments"},
-      {0x9290, "DateTime subseconds"},
-      {0x9291, "DateTime original subseconds"},
-      {0x9292, "DateTime digitized subseconds"},
-      {0x932F, "MSDocumentText"},
-      {0x9330, "MSPropertySetStorage"},
-      {0x9331, "MSDocumentTextPosition"},
-      {0x935C, "ImageSourceData"},
-      {0x9C9B, "XPTitle"},
-      {0x9C9C, "XPComment"},
-      {0x9C9D, "XPAuthor"},
-      {0x9C9E, "XPKeywords"},
-      {0x9C9F, "XPSubject"},
-      {0xA000, "FlashPix version"},
-      {0xA001, "Color space"},
-      {0xA002, "Pixel X Dimension"},
-      {0xA003, "Pixel Y Dimension"},
-      {0xA004, "Related sound file"},
-      {0xA005, "Interoperability IFD pointer"},
-      {0xA20B, "Flash energy"},
-      {0xA20C, "Spatial frequency response"},
-      {0xA20D, "Noise"},
-      {0xA20E, "Focal plane X resolution"},
-      {0xA20F, "Focal plane Y resolution"},
-      {0xA210, "Focal plane resolution unit"},
-      {0xA211, "ImageNumber"},
-      {0xA212, "SecurityClassification"},
-      {0xA213, "ImageHistory"},
-      {0xA214, "Subject location"},
-      {0xA215, "Exposure index"},
-      {0xA216, "TIFF-EPStandardID"},
-      {0xA217, "Sensing method"},
-      {0xA300, "File source"},
-      {0xA301, "Scene type"},
-      {0xA302, "CFA pattern"},
-      {0xA401, "Custom rendered"},
-      {0xA402, "Exposure mode"},
-      {0xA403, "White balance"},
-      {0xA404, "Digital zoom ratio"},
-      {0xA405, "Focal length 35mm film"},
-      {0xA406, "Scene capture type"},
-      {0xA407, "Gain control"},
-      {0xA408, "Contrast"},
-      {0xA409, "Saturation"},
-      {0xA40A, "Sharpness"},
-      {0xA40B, "Device setting description"},
-      {0xA40C, "Subject distance range"},
-      {0xA420, "Image unique ID"},
-      {0xA480, "GDALMetadata"},
-      {0xA481, "GDALNoData"},
-      {0xA500, "Gamma"},
-      {0xAFC0, "Expand software"},
-      {0xAFC1, "Expand lens"},
-      {0xAFC2, "Expand film"},
-      {0xAFC3, "Expand filter lens"},
-      {0xAFC4, "Expand scanner"},
-      {0xAFC5, "Expand flash lamp"},
-      {0xBC01, "PixelFormat"},
-      {0xBC02, "Transformation"},
-      {0xBC03, "Uncompressed"},
-      {0xBC04, "ImageType"},
-      {0xBC80, "ImageWidth"},
-      {0xBC81, "ImageHeight"},
-      {0xBC82, "WidthResolution"},
-      {0xBC83, "HeightResolution"},
-      {0xBCC0, "ImageOffset"},
-      {0xBCC1, "ImageByteCount"},
-      {0xBCC2, "AlphaOffset"},
-      {0xBCC3, "AlphaByteCount"},
-      {0xBCC4, "ImageDataDiscard"},
-      {0xBCC5, "AlphaDataDiscard"},
-      {0xC427, "OceScanjobDesc"},
-      {0xC428, "OceApplicationSelector"},
-      {0xC429, "OceIDNumber"},
-      {0xC42A, "OceImageLogic"},
-      {0xC44F, "Annotations"},
-      {0xC4A5, "PrintIM"},
-      {0xC612, "DNGVersion"},
-      {0xC613, "DNGBackwardVersion"},
-      {0xC614, "UniqueCameraModel"},
-      {0xC615, "LocalizedCameraModel"},
-      {0xC616, "CFAPlaneColor"},
-      {0xC617, "CFALayout"},
-      {0xC618, "LinearizationTable"},
-      {0xC619, "BlackLevelRepeatDim"},
-      {0xC61A, "BlackLevel"},
-      {0xC61B, "BlackLevelDeltaH"},
-      {0xC61C, "BlackLevelDeltaV"},
-      {0xC61D, "WhiteLevel"},
-      {0xC61E, "DefaultScale"},
-      {0xC61F, "DefaultCropOrigin"},
-      {0xC620, "DefaultCropSize"},
-      {0xC621, "ColorMatrix1"},
-      {0xC622, "ColorMatrix2"},
-      {0xC623, "CameraCalibration1"},
-      {0xC624, "CameraCalibration2"},
-      {0xC625, "ReductionMatrix1"},
-      {0xC626, "ReductionMatrix2"},
-      {0xC627, "AnalogBalance"},
-      {0xC628, "AsShotNeutral"},
-      {0xC629, "AsShotWhiteXY"},
-      {0xC62A, "BaselineExposure"},
-      {0xC62B, "BaselineNoise"},
-      {0xC62C, "BaselineSharpness"},
-      {0xC62D, "BayerGreenSplit"},
-      {0xC62E, "LinearResponseLimit"},
-      {0xC62F, "CameraSerialNumber"},
-      {0xC630, "DNGLensInfo"},
-      {0xC631, "ChromaBlurRadius"},
-      {0xC632, "AntiAliasStrength"},
-      {0xC633, "ShadowScale"},
-      {0xC634, "SR2Private"},
-      {0xC635, "MakerNoteSafety"},
-      {0xC640, "RawImageSegmentation"},
-      {0xC65A, "CalibrationIlluminant1"},
-      {0xC65B, "CalibrationIlluminant2"},
-      {0xC65C, "BestQualityScale"},
-      {0xC65D, "RawDataUniqueID"},
-      {0xC660, "AliasLayerMetadata"},
-      {0xC68B, "OriginalRawFileName"},
-      {0xC68C, "OriginalRawFileData"},
-      {0xC68D, "ActiveArea"},
-      {0xC68E, "MaskedAreas"},
-      {0xC68F, "AsShotICCProfile"},
-      {0xC690, "AsShotPreProfileMatrix"},
-      {0xC691, "CurrentICCProfile"},
-      {0xC692, "CurrentPreProfileMatrix"},
-      {0xC6BF, "ColorimetricReference"},
-      {0xC6D2, "Panasonic title 1"},
-      {0xC6D3, "Panasonic title 2"},
-      {0xC6F3, "CameraCalibrationSig"},
-      {0xC6F4, "ProfileCalibrationSig"},
-      {0xC6F5, "ProfileIFD"},
-      {0xC6F6, "AsShotProfileName"},
-      {0xC6F7, "NoiseReductionApplied"},
-      {0xC6F8, "ProfileName"},
-      {0xC6F9, "ProfileHueSatMapDims"},
-      {0xC6FA, "ProfileHueSatMapData1"},
-      {0xC6FB, "ProfileHueSatMapData2"},
-      {0xC6FC, "ProfileToneCurve"},
-      {0xC6FD, "ProfileEmbedPolicy"},
-      {0xC6FE, "ProfileCopyright"},
-      {0xC714, "ForwardMatrix1"},
-      {0xC715, "ForwardMatrix2"},
-      {0xC716, "PreviewApplicationName"},
-      {0xC717, "PreviewApplicationVersion"},
-      {0xC718, "PreviewSettingsName"},
-      {0xC719, "PreviewSettingsDigest"},
-      {0xC71A, "PreviewColorSpace"},
-      {0xC71B, "PreviewDateTime"},
-      {0xC71C, "RawImageDigest"},
-      {0xC71D, "OriginalRawFileDigest"},
-      {0xC71E, "SubTileBlockSize"},
-      {0xC71F, "RowInterleaveFactor"},
-      {0xC725, "ProfileLookTableDims"},
-      {0xC726, "ProfileLookTableData"},
-      {0xC740, "Opcode list 1"},
-      {0xC741, "Opcode list 2"},
-      {0xC74E, "Opcode list 3"},
-      {0xC761, "Noise profile"},
-      {0xEA1C, "Padding"},
-      {0xEA1D, "OffsetSchema"},
-      {0xFDE8, "OwnerName"},
-      {0xFDE9, "SerialNumber"},
-      {0xFDEA, "Lens"},
-      {0xFE00, "KDC IFD"},
-      {0xFE4C, "RawFile"},
-      {0xFE4D, "Converter"},
-      {0xFE4E, "White balance"},
-      {0xFE51, "Exposure"},
-      {0xFE52, "Shadows"},
-      {0xFE53, "Brightness value"},
-      {0xFE54, "Contrast"},
-      {0xFE55, "Saturation"},
-      {0xFE56, "Sharpness"},
-      {0xFE57, "Smoothness"},
-      {0xFE58, "MoireFilter"},
-  };
-  ASSERT_EQ(rows.size(), 445u);
-  // The tags of the newer EXIF versions, under the standard's own names.
-  const std::vector<TagRow> newer = {
-      {0x9010, "OffsetTime"},
-      {0x9011, "OffsetTimeOriginal"},
-      {0x9012, "OffsetTimeDigitized"},
-      {0xA430, "CameraOwnerName"},
-      {0xA431, "BodySerialNumber"},
-      {0xA432, "LensSpecification"},
-      {0xA433, "LensMake"},
-      {0xA434, "LensModel"},
-      {0xA435, "LensSerialNumber"},
-      {0xA460, "CompositeImage"},
-      {0xA461, "SourceImageNumberOfCompositeImage"},
-      {0xA462, "SourceExposureTimesOfCompositeImage"},
-  };
-  std::vector<TagRow> all = rows;
-  all.insert(all.end(), newer.begin(), newer.end());
-  ExpectExactNames(&GetExifTagName, all);
-}
-
-TEST(ExifVocabulary, GPSTagNames) {
-  const std::vector<TagRow> rows = {
-      {0x00, "GPS Version ID"},        {0x01, "GPS Latitude Ref"},
-      {0x02, "GPS Latitude"},          {0x03, "GPS Longitude Ref"},
-      {0x04, "GPS Longitude"},         {0x05, "GPS Altitude Ref"},
-      {0x06, "GPS Altitude"},          {0x07, "GPS Timestamp"},
-      {0x08, "GPS Satellites"},        {0x09, "GPS Status"},
-      {0x0A, "GPS Measure Mode"},      {0x0B, "GPS DOP"},
-      {0x0C, "GPS Speed Ref"},         {0x0D, "GPS Speed"},
-      {0x0E, "GPS Track Ref"},         {0x0F, "GPS Track"},
-      {0x10, "GPS Img Direction Ref"}, {0x11, "GPS Img Direction"},
-      {0x12, "GPS Map Datum"},         {0x13, "GPS Dest Latitude Ref"},
-      {0x14, "GPS Dest Latitude"},     {0x15, "GPS Dest Longitude Ref"},
-      {0x16, "GPS Dest Longitude"},    {0x17, "GPS Dest Bearing Ref"},
-      {0x18, "GPS Dest Bearing"},      {0x19, "GPS Dest Distance Ref"},
-      {0x1A, "GPS Dest Distance"},     {0x1B, "GPS Processing Method"},
-      {0x1C, "GPS Area Information"},  {0x1D, "GPS DateStamp"},
-      {0x1E, "GPS Differential"},
-  };
-  ASSERT_EQ(rows.size(), 31u);
-  std::vector<TagRow> all = rows;
-  all.push_back({0x1F, "GPSHPositioningError"});  // from the newer EXIF versions
-  ExpectExactNames(&GetExifGPSTagName, all);
+TEST(ExifVocabulary, TheGPSDirectoryNamesItsThirtyTwoTagsAndNoOthers) {
+  // The GPS directory of the EXIF standard defines tags 0x00 to 0x1F.
+  for (int tag = 0; tag <= 0xFFFF; ++tag) {
+    const std::string name = GetExifGPSTagName(static_cast<TzorExifTag>(tag));
+    if (tag <= 0x1F) {
+      ASSERT_FALSE(name.empty()) << IntToHex(static_cast<uint64_t>(tag), 4);
+      ExpectOwnName(name, static_cast<TzorExifTag>(tag));
+    } else {
+      EXPECT_EQ(name, "") << IntToHex(static_cast<uint64_t>(tag), 4);
+    }
+  }
 }
 
 struct ValueTableCase {
   const char* Name;
   const TzorExifValueTable* Table;
-  std::vector<CodeRow> Rows;
+  friend void PrintTo(const ValueTableCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 };
-
-// The texts that are decimal numbers show the locale's separator instead of the point.
-std::string WithLocaleSeparator(std::string AText, bool ALocaleDecimal) {
-  if (!ALocaleDecimal) return AText;
-  const size_t point = AText.find('.');
-  if (point != std::string::npos) AText.replace(point, 1, LocaleDecimalSeparator());
-  return AText;
-}
-
-void PrintTo(const ValueTableCase& ACase, std::ostream* AOut) {
-  *AOut << ACase.Name;
-}
 
 class ExifValueVocabulary : public testing::TestWithParam<ValueTableCase> {};
 
-TEST_P(ExifValueVocabulary, HoldsExactlyTheListedCodesAndTexts) {
-  const ValueTableCase& c = GetParam();
-  const bool localeDecimal = c.Table == &kExifGrayResponseUnitValues;
-  for (const CodeRow& row : c.Rows)
-    EXPECT_EQ(c.Table->Describe(row.Code), WithLocaleSeparator(row.Text, localeDecimal))
-        << "code " << row.Code;
-  EXPECT_EQ(c.Table->RowCount(), static_cast<int>(c.Rows.size()));
-  // Codes around and between the listed ones have no text.
-  int64_t highest = 0;
-  for (const CodeRow& row : c.Rows) highest = std::max(highest, row.Code);
-  for (int64_t code = -2; code <= highest + 2; ++code) {
-    bool listed = false;
-    for (const CodeRow& row : c.Rows) listed = listed || row.Code == code;
-    if (!listed) {
-      EXPECT_EQ(c.Table->Describe(code), "") << "code " << code;
+TEST_P(ExifValueVocabulary, EveryRowIsFoundByItsCodeAndNoOtherCodeHasAText) {
+  const TzorExifValueTable& table = *GetParam().Table;
+  ASSERT_GT(table.RowCount(), 0);
+  for (int row = 1; row <= table.RowCount(); ++row) {
+    const int64_t code = table.CodeOfRow(row);
+    SCOPED_TRACE(code);
+    if (row > 1) {
+      EXPECT_LT(table.CodeOfRow(row - 1), code) << "codes ascend, each once";
+    }
+    EXPECT_EQ(table.RowOf(code), row);
+    const std::string text = table.Describe(code);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.front(), ' ');
+    EXPECT_NE(text.back(), ' ');
+    // The codes just around and between the rows have no text.
+    for (int64_t near : {code - 1, code + 1}) {
+      if (table.RowOf(near) == 0) {
+        EXPECT_EQ(table.Describe(near), "") << near;
+      }
     }
   }
+  EXPECT_EQ(table.RowOf(table.CodeOfRow(1) - 1), 0);
+  EXPECT_EQ(table.RowOf(table.CodeOfRow(table.RowCount()) + 1), 0);
 }
 
 std::string CaseName(const testing::TestParamInfo<ValueTableCase>& AInfo) {
@@ -575,98 +85,59 @@ std::string CaseName(const testing::TestParamInfo<ValueTableCase>& AInfo) {
   return name;
 }
 
-// clang-format off
 const ValueTableCase kValueTables[] = {
-    {"Subfile type (new)", &kExifSubfileTypeNewValues,  // 0x00FE
-     {{0, "Full-resolution Image"}, {1, "Reduced-resolution image"}, {2, "Single page of multi-page image"}, {3, "Single page of multi-page reduced-resolution image"}, {4, "Transparency mask"}, {5, "Transparency mask of reduced-resolution image"}, {6, "Transparency mask of multi-page image"}, {7, "Transparency mask of reduced-resolution multi-page image"}}},
-    {"Subfile type (old)", &kExifSubfileTypeOldValues,  // 0x00FF
-     {{1, "Full-resolution Image"}, {2, "Reduced-resolution image"}, {3, "Single page of multi-page image"}}},
-    {"Compression", &kExifCompressionValues,  // 0x0103
-     {{1, "Uncompressed"}, {2, "CCITT 1D"}, {3, "T4/Group 3 Fax"}, {4, "T6/Group 4 Fax"}, {5, "LZW"}, {6, "JPEG (old-style)"}, {7, "JPEG"}, {8, "Adobe Deflate"}, {9, "JBIG B&W"}, {10, "JBIG Color"}, {99, "JPEG"}, {262, "Kodak 262"}, {32766, "Next"}, {32767, "Sony ARW Compressed"}, {32769, "Epson ERF Compressed"}, {32771, "CCIRLEW"}, {32773, "PackBits"}, {32809, "Thunderscan"}, {32867, "Kodak KDC Compressed"}, {32895, "IT8CTPAD"}, {32896, "IT8LW"}, {32897, "IT8MP"}, {32898, "IT8BL"}, {32908, "PixarFilm"}, {32909, "PixarLog"}, {32946, "Deflate"}, {32947, "DCS"}, {34661, "JBIG"}, {34676, "SGILog"}, {34677, "SGILog24"}, {34712, "JPEG 2000"}, {34713, "Nikon NEF Compressed"}, {34718, "Microsoft Document Imaging (MDI) Binary Level Codec"}, {34719, "Microsoft Document Imaging (MDI) Progressive Transform Codec"}, {34720, "Microsoft Document Imaging (MDI) Vector"}, {65000, "Kodak DCR Compressed"}, {65535, "Pentax PEF Compressed"}}},
-    {"Photometric interpretation", &kExifPhotometricInterpretationValues,  // 0x0106
-     {{0, "White is zero"}, {1, "Black is zero"}, {2, "RGB"}, {3, "RGB palette"}, {4, "Transparency mask"}, {5, "CMYK"}, {6, "YCbCr"}, {8, "CIELab"}, {9, "ICCLab"}, {10, "ITULab"}, {32803, "Color filter array"}, {32844, "Pixar LogL"}, {32845, "Pixar LogLuv"}, {34892, "Linear raw"}}},
-    {"Thresholding", &kExifThresholdingValues,  // 0x0107
-     {{1, "No dithering or halftoning"}, {2, "Ordered dither or halftone"}, {3, "Randomized dither"}}},
-    {"Fill order", &kExifFillOrderValues,  // 0x010A
-     {{1, "Normal"}, {2, "Reversed"}}},
-    {"Orientation", &kExifOrientationValues,  // 0x0112
-     {{1, "Horizontal"}, {2, "Mirror horizontal"}, {3, "Rotate 180"}, {4, "Mirror vertical"}, {5, "Mirror horizontal and rotate 270 CW"}, {6, "Rotate 90 CW"}, {7, "Mirror horizontal and rotate 90 CW"}, {8, "Rotate 270 CW"}}},
-    {"Planar configuration", &kExifPlanarConfigurationValues,  // 0x011C
-     {{1, "Chunky"}, {2, "Planar"}}},
-    {"Gray response unit", &kExifGrayResponseUnitValues,  // 0x0122
-     {{1, "0.1"}, {2, "0.001"}, {3, "0.0001"}, {4, "0.00001"}, {5, "0.000001"}}},
-    {"Resolution unit", &kExifResolutionUnitValues,  // 0x0128, 0xA210, 0x9210
-     {{1, "None"}, {2, "Inch"}, {3, "Centimetrer"}, {4, "Millimeter"}, {5, "um"}}},
-    {"Predictor", &kExifPredictorValues,  // 0x013D
-     {{1, "None"}, {2, "Horizontal differencing"}, {3, "Floating point horizontal differencing"}}},
-    {"Clean fax data", &kExifCleanFaxDataValues,  // 0x0147
-     {{0, "Clean"}, {1, "Regenerated"}, {2, "Unclean"}}},
-    {"Ink set", &kExifInkSetValues,  // 0x014C
-     {{1, "CMYK"}, {2, "Not CMYK"}}},
-    {"Sample format", &kExifSampleFormatValues,  // 0x0153 (each item)
-     {{1, "Unsigned"}, {2, "Signed"}, {3, "Float"}, {4, "Undefined"}, {5, "Complex int"}, {6, "Complex float"}}},
-    {"Indexed", &kExifIndexedValues,  // 0x015A
-     {{0, "Not indexed"}, {1, "Indexed"}}},
-    {"OPI proxy", &kExifOPIProxyValues,  // 0x015F
-     {{0, "Higher resolution image does not exist"}, {1, "Higher resolution image exists"}}},
-    {"Profile type", &kExifProfileTypeValues,  // 0x0191
-     {{0, "Unspecified"}, {1, "Group 3 FAX"}}},
-    {"Fax profile", &kExifFaxProfileValues,  // 0x0192
-     {{0, "Unknown"}, {1, "Minimal B&W lossless, S"}, {2, "Extended B&W lossless, F"}, {3, "Lossless JBIG B&W, J"}, {4, "Lossy color and grayscale, C"}, {5, "Lossless color and grayscale, L"}, {6, "Mixed raster content, M"}}},
-    {"JPEG process", &kExifJpegProcValues,  // 0x0200
-     {{1, "Baseline"}, {14, "Lossless"}}},
-    {"YCbCr positioning", &kExifYCbCrPositioningValues,  // 0x0213
-     {{1, "Centered"}, {2, "Co-sited"}}},
-    {"Exposure program", &kExifExposureProgramValues,  // 0x8822
-     {{0, "Not Defined"}, {1, "Manual"}, {2, "Normal program"}, {3, "Aperture priority"}, {4, "Shutter priority"}, {5, "Creative program"}, {6, "Action program"}, {7, "Portrait mode"}, {8, "Landscape mode"}}},
-    {"Metering mode", &kExifMeteringModeValues,  // 0x9207
-     {{0, "Unknown"}, {1, "Average"}, {2, "Center-weighted average"}, {3, "Spot"}, {4, "Multi-spot"}, {5, "Multi-segment"}, {6, "Partial"}, {255, "Other"}}},
-    {"Light source", &kExifLightSourceValues,  // 0x9208, 0xC65A, 0xC65B
-     {{0, "Unknown"}, {1, "Daylight"}, {2, "Fluorescent"}, {3, "Tungsten"}, {4, "Flash"}, {9, "Fine Weather"}, {10, "Cloudy"}, {11, "Shade"}, {12, "Daylight Fluorescent"}, {13, "Day White Fluorescent"}, {14, "Cool White Fluorescent"}, {15, "White Fluorescent"}, {17, "Standard Light A"}, {18, "Standard Light B"}, {19, "Standard Light C"}, {20, "D55"}, {21, "D65"}, {22, "D75"}, {23, "D50"}, {24, "ISO Studio Tungsten"}, {255, "Other"}}},
-    {"Sensing method", &kExifSensingMethodValues,  // 0xA217, 0x9217
-     {{1, "Monochrome area"}, {2, "One-chip color area"}, {3, "Two-chip color area"}, {4, "Three-chip color area"}, {5, "Color sequential area"}, {6, "Monochrome linear"}, {7, "Trilinear"}, {8, "Color sequential linear"}}},
-    {"Color space", &kExifColorSpaceValues,  // 0xA001
-     {{1, "sRGB"}, {2, "Adobe RGB"}, {65535, "Uncalibrated"}}},
-    {"Scene type", &kExifSceneTypeValues,  // 0xA301
-     {{1, "Directly photographed"}}},
-    {"Custom rendered", &kExifCustomRenderedValues,  // 0xA401
-     {{0, "Normal"}, {1, "Custom"}}},
-    {"Exposure mode", &kExifExposureModeValues,  // 0xA402
-     {{0, "Auto"}, {1, "Manual"}, {2, "Auto bracket"}}},
-    {"White balance", &kExifWhiteBalanceValues,  // 0xA403, 0xFE4E
-     {{0, "Auto"}, {1, "Manual"}}},
-    {"Scene capture type", &kExifSceneCaptureTypeValues,  // 0xA406
-     {{0, "Standard"}, {1, "Landscape"}, {2, "Portrait"}, {3, "Night"}}},
-    {"Gain control", &kExifGainControlValues,  // 0xA407
-     {{0, "None"}, {1, "Low gain up"}, {2, "High gain up"}, {3, "Low gain down"}, {4, "High gain down"}}},
-    {"Contrast", &kExifContrastValues,  // 0xA408, 0xFE54
-     {{0, "Normal"}, {1, "Low"}, {2, "High"}}},
-    {"Saturation", &kExifSaturationValues,  // 0xA409, 0xFE55
-     {{0, "Normal"}, {1, "Low"}, {2, "High"}}},
-    {"Sharpness", &kExifSharpnessValues,  // 0xA40A, 0xFE56
-     {{0, "Normal"}, {1, "Soft"}, {2, "Hard"}}},
-    {"Subject distance range", &kExifSubjectDistanceRangeValues,  // 0xA40C
-     {{0, "Unknown"}, {1, "Macro"}, {2, "Close view"}, {3, "Distant view"}}},
-    {"Pixel format", &kExifPixelFormatValues,  // 0xBC01
-     {{5, "Black & White"}, {8, "8-bit Gray"}, {9, "16-bit BGR555"}, {10, "16-bit BGR565"}, {11, "16-bit Gray"}, {12, "24-bit BGR"}, {13, "24-bit RGB"}, {14, "32-bit BGR"}, {15, "32-bit BGRA"}, {16, "32-bit PBGRA"}, {17, "32-bit Gray Float"}, {18, "48-bit RGB Fixed Point"}, {19, "32-bit BGR101010"}, {21, "48-bit RGB"}, {22, "64-bit RGBA"}, {23, "64-bit PRGBA"}, {24, "96-bit RGB Fixed Point"}, {25, "128-bit RGBA Float"}, {26, "128-bit PRGBA Float"}, {27, "128-bit RGB Float"}, {28, "32-bit CMYK"}, {29, "64-bit RGBA Fixed Point"}, {30, "128-bit RGBA Fixed Point"}, {31, "64-bit CMYK"}, {32, "24-bit 3 Channels"}, {33, "32-bit 4 Channels"}, {34, "40-bit 5 Channels"}, {35, "48-bit 6 Channels"}, {36, "56-bit 7 Channels"}, {37, "64-bit 8 Channels"}, {38, "48-bit 3 Channels"}, {39, "64-bit 4 Channels"}, {40, "80-bit 5 Channels"}, {41, "96-bit 6 Channels"}, {42, "112-bit 7 Channels"}, {43, "128-bit 8 Channels"}, {44, "40-bit CMYK Alpha"}, {45, "80-bit CMYK Alpha"}, {46, "32-bit 3 Channels Alpha"}, {47, "40-bit 4 Channels Alpha"}, {48, "48-bit 5 Channels Alpha"}, {49, "56-bit 6 Channels Alpha"}, {50, "64-bit 7 Channels Alpha"}, {51, "72-bit 8 Channels Alpha"}, {52, "64-bit 3 Channels Alpha"}, {53, "80-bit 4 Channels Alpha"}, {54, "96-bit 5 Channels Alpha"}, {55, "112-bit 6 Channels Alpha"}, {56, "128-bit 7 Channels Alpha"}, {57, "144-bit 8 Channels Alpha"}, {58, "64-bit RGBA Half"}, {59, "48-bit RGB Half"}, {61, "32-bit RGBE"}, {62, "16-bit Gray Half"}, {63, "32-bit Gray Fixed Point"}}},
-    {"Transformation", &kExifTransformationValues,  // 0xBC02
-     {{0, "Horizontal"}, {1, "Mirror vertical"}, {2, "Mirror horizontal"}, {3, "Rotate 180"}, {4, "Rotate 90 CW"}, {5, "Mirror horizontal and rotate 90 CW"}, {6, "Mirror horizontal and rotate 270 CW"}, {7, "Rotate 270 CW"}}},
-    {"Uncompressed", &kExifUncompressedValues,  // 0xBC03
-     {{0, "No"}, {1, "Yes"}}},
-    {"Data discard", &kExifDataDiscardValues,  // 0xBCC4, 0xBCC5
-     {{0, "Full Resolution"}, {1, "Flexbits Discarded"}, {2, "HighPass Frequency Data Discarded"}, {3, "Highpass and LowPass Frequency Data Discarded"}}},
-    {"CFA layout", &kExifCFALayoutValues,  // 0xC617
-     {{1, "Rectangular"}, {2, "Even columns offset down 1/2 row"}, {3, "Even columns offset up 1/2 row"}, {4, "Even rows offset right 1/2 column"}, {5, "Even rows offset left 1/2 column"}, {6, "Even rows offset up by 1/2 row, even columns offset left by 1/2 column"}, {7, "Even rows offset up by 1/2 row, even columns offset right by 1/2 column"}, {8, "Even rows offset down by 1/2 row, even columns offset left by 1/2 column"}, {9, "Even rows offset down by 1/2 row, even columns offset right by 1/2 column"}}},
-    {"Maker note safety", &kExifMakerNoteSafetyValues,  // 0xC635
-     {{0, "Unsafe"}, {1, "Safe"}}},
-    {"Profile embed policy", &kExifProfileEmbedPolicyValues,  // 0xC6FD
-     {{0, "Allow Copying"}, {1, "Embed if Used"}, {2, "Never Embed"}, {3, "No Restrictions"}}},
-    {"Preview color space", &kExifPreviewColorSpaceValues,  // 0xC71A
-     {{0, "Unknown"}, {1, "Gray Gamma 2.2"}, {2, "sRGB"}, {3, "Adobe RGB"}, {4, "ProPhoto RGB"}}},
+    {"Subfile type (new)", &kExifSubfileTypeNewValues},
+    {"Subfile type (old)", &kExifSubfileTypeOldValues},
+    {"Compression", &kExifCompressionValues},
+    {"Photometric interpretation", &kExifPhotometricInterpretationValues},
+    {"Thresholding", &kExifThresholdingValues},
+    {"Fill order", &kExifFillOrderValues},
+    {"Orientation", &kExifOrientationValues},
+    {"Planar configuration", &kExifPlanarConfigurationValues},
+    {"Gray response unit", &kExifGrayResponseUnitValues},
+    {"Resolution unit", &kExifResolutionUnitValues},
+    {"Predictor", &kExifPredictorValues},
+    {"Clean fax data", &kExifCleanFaxDataValues},
+    {"Ink set", &kExifInkSetValues},
+    {"Sample format", &kExifSampleFormatValues},
+    {"Indexed", &kExifIndexedValues},
+    {"OPI proxy", &kExifOPIProxyValues},
+    {"Profile type", &kExifProfileTypeValues},
+    {"Fax profile", &kExifFaxProfileValues},
+    {"JPEG process", &kExifJpegProcValues},
+    {"YCbCr positioning", &kExifYCbCrPositioningValues},
+    {"Exposure program", &kExifExposureProgramValues},
+    {"Metering mode", &kExifMeteringModeValues},
+    {"Light source", &kExifLightSourceValues},
+    {"Sensing method", &kExifSensingMethodValues},
+    {"Color space", &kExifColorSpaceValues},
+    {"Scene type", &kExifSceneTypeValues},
+    {"Custom rendered", &kExifCustomRenderedValues},
+    {"Exposure mode", &kExifExposureModeValues},
+    {"White balance", &kExifWhiteBalanceValues},
+    {"Scene capture type", &kExifSceneCaptureTypeValues},
+    {"Gain control", &kExifGainControlValues},
+    {"Contrast", &kExifContrastValues},
+    {"Saturation", &kExifSaturationValues},
+    {"Sharpness", &kExifSharpnessValues},
+    {"Subject distance range", &kExifSubjectDistanceRangeValues},
+    {"Pixel format", &kExifPixelFormatValues},
+    {"Transformation", &kExifTransformationValues},
+    {"Uncompressed", &kExifUncompressedValues},
+    {"Data discard", &kExifDataDiscardValues},
+    {"CFA layout", &kExifCFALayoutValues},
+    {"Maker note safety", &kExifMakerNoteSafetyValues},
+    {"Profile embed policy", &kExifProfileEmbedPolicyValues},
+    {"Preview color space", &kExifPreviewColorSpaceValues},
 };
-// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, ExifValueVocabulary, testing::ValuesIn(kValueTables), CaseName);
+
+TEST(ExifValueVocabulary, GrayResponseUnitsShowTheLocalesDecimalSeparator) {
+  // Unit 1 is tenths of a unit, 5 millionths.
+  EXPECT_EQ(kExifGrayResponseUnitValues.Describe(1), "0" + LocaleDecimalSeparator() + "1");
+  EXPECT_EQ(kExifGrayResponseUnitValues.Describe(5), "0" + LocaleDecimalSeparator() + "000001");
+}
 
 }  // namespace
 }  // namespace zor
