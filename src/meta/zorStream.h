@@ -1,5 +1,5 @@
-// Byte streams: one interface with file, memory and (later) limit streams, and the byte-order helpers
-// every format reader goes through.
+// Byte streams: one interface with file, memory and limit streams, the byte-order helpers every
+// format reader goes through, and the four-character codes of chunk and box formats.
 #pragma once
 
 #include <cstddef>
@@ -168,5 +168,44 @@ class TzorPositionKeeper {
   TzorStream& FStream;
   int64_t FPosition;
 };
+
+// A read-only window of another stream: from that stream's position when the window is made, ASize
+// bytes long. Every read repositions the underlying stream, so windows nest.
+class TzorLimitStream : public TzorStream {
+ public:
+  TzorLimitStream(TzorStream& AStream, int64_t ASize);
+
+  size_t Read(void* ABuffer, size_t ACount) override;
+  // Raises "Cannot write to TzorLimitStream".
+  size_t Write(const void* ABuffer, size_t ACount) override;
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
+  int64_t Size() const override { return FSize; }
+
+  TzorStream& Stream() const { return FStream; }
+  int64_t BaseOffset() const { return FBaseOffset; }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  TzorStream& FStream;
+  int64_t FSize;
+  int64_t FBaseOffset;
+  int64_t FPosition = 0;
+};
+
+// A four-character code (RIFF chunk, ISO box, ...) as its bytes stand in the file, the first in
+// the lowest byte: read it with ReadU32LE whatever the format's byte order.
+using TzorFourCC = uint32_t;
+
+constexpr TzorFourCC FourCC(const char (&AText)[5]) {
+  return static_cast<uint8_t>(AText[0]) | static_cast<uint8_t>(AText[1]) << 8 |
+         static_cast<uint8_t>(AText[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(AText[3])) << 24;
+}
+
+// The four bytes of a code in file order. The code comes from the file and ends up in tab
+// captions and file names, so only printable ASCII stands for itself; every other byte, and the
+// backslash and ampersand (an escape and a caption mnemonic), is written as "\xHH".
+std::string FourCCToEscapedText(TzorFourCC ACode);
 
 }  // namespace zor

@@ -7,56 +7,6 @@
 
 namespace zor {
 
-std::string ChunkIDToText(TzorRIFFID AID) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    const auto b = static_cast<uint8_t>(AID >> (8 * i));
-    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '&') {
-      text += static_cast<char>(b);
-    } else {
-      text += "\\x";
-      text += kHex[b >> 4];
-      text += kHex[b & 15];
-    }
-  }
-  return text;
-}
-
-// ---- TzorLimitStream ----
-
-TzorLimitStream::TzorLimitStream(TzorStream& AStream, int64_t ASize)
-    : FStream(AStream), FSize(ASize), FBaseOffset(AStream.Position()) {}
-
-size_t TzorLimitStream::Read(void* ABuffer, size_t ACount) {
-  // Seeking is free, but a read only ever sees the window.
-  if (FPosition < 0 || FPosition >= FSize) return 0;
-  const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FSize - FPosition));
-  FStream.SetPosition(FBaseOffset + FPosition);
-  const size_t read = FStream.Read(ABuffer, count);
-  FPosition += static_cast<int64_t>(read);
-  return read;
-}
-
-size_t TzorLimitStream::Write(const void*, size_t) {
-  throw EzorStreamError("Cannot write to TzorLimitStream");
-}
-
-int64_t TzorLimitStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
-  switch (AOrigin) {
-    case TzorSeekOrigin::soBeginning:
-      FPosition = AOffset;
-      break;
-    case TzorSeekOrigin::soCurrent:
-      FPosition += AOffset;
-      break;
-    case TzorSeekOrigin::soEnd:
-      FPosition = FSize + AOffset;
-      break;
-  }
-  return FPosition;
-}
-
 // ---- registries ----
 
 const TzorChunkFileChunkClass* TzorChunkClassRegistry::Find(TzorRIFFID AID, TzorRIFFSize ASize,
