@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "cli/zorQuillexJobs.h"
@@ -184,6 +187,34 @@ TEST_F(QuillexCli, ANameMetTwiceGetsAFolderOfItsOwn) {
   EXPECT_FALSE(fs::exists(Out.Path() + "x.zqtf.quillex/02-Info_cc.html"));
 }
 
+TEST_F(QuillexCli, FolderNamesDifferEvenWhereTheFileSystemIgnoresCase) {
+  // The second x.zqtf takes "x.zqtf.2"; a file named X.zqtf.2 then differs from it only by case,
+  // which a file system that ignores case would take for the same folder.
+  fs::create_directories(In.Path() + "a");
+  fs::create_directories(In.Path() + "b");
+  const std::string files[] = {In.Write("a/x.zqtf", TestFile({{'I', "aa"}})),
+                               In.Write("b/x.zqtf", TestFile({{'I', "bb"}})),
+                               In.Write("X.zqtf.2", TestFile({{'I', "cc"}}))};
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    const std::string out = Out.Path() + "j" + jobs + "/";
+    QuillexRun run = Quillex({files[0], files[1], files[2], "-o", out, "-j", jobs});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const std::string folders[] = {"x.zqtf.quillex", "x.zqtf.2.quillex", "X.zqtf.2.2.quillex"};
+    EXPECT_EQ(run.Out, out + folders[0] + "/index.html\n" + out + folders[1] + "/index.html\n" + out +
+                           folders[2] + "/index.html\n");
+    std::set<std::string> folded;
+    for (const auto& entry : fs::directory_iterator(out)) {
+      std::string name = entry.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      folded.insert(name);
+    }
+    EXPECT_EQ(folded.size(), 3u) << "names equal but for case";
+    for (size_t i = 0; i < 3; ++i)
+      EXPECT_THAT(test::ReadTextFile(out + folders[i] + "/index.html"), HasSubstr(files[i])) << i;
+  }
+}
+
 TEST_F(QuillexCli, ARunAgainReplacesTheWholeFolderItWroteBefore) {
   std::string file = In.Write("f.zqtf", TestFile({{'I', "aa"}, {'I', "bb"}, {'T', std::string(14, 'x')}}));
   ASSERT_EQ(Quillex({file, "-o", Out.Path() + "r"}).Exit, 0);
@@ -332,6 +363,178 @@ TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
               HasSubstr("{\"file\":\"" + In.Path() + "missing\",\"tabs\":[],\"error\":\"cannot open "));
   EXPECT_EQ(run.Out.substr(run.Out.size() - 3), "}]\n");
   EXPECT_TRUE(Out.Files().empty());
+}
+
+// A JSON document read back by a strict reader of the tests' own: a raw control character in a
+// string, an unknown escape or anything after the value fails the reading. quillex writes objects,
+// arrays, strings and whole numbers, and writes text beyond ASCII as UTF-8, never as surrogates.
+struct JsonValue {
+  enum TKind { jkNumber, jkString, jkArray, jkObject } Kind = jkNumber;
+  std::string Text;  // a string's decoded text, a number's digits
+  std::vector<JsonValue> Items;
+  std::vector<std::pair<std::string, JsonValue>> Members;
+
+  const JsonValue& operator[](size_t AIndex) const { return Items.at(AIndex); }
+  const JsonValue& operator[](const std::string& AKey) const {
+    for (const auto& [key, value] : Members)
+      if (key == AKey) return value;
+    throw std::out_of_range("no member " + AKey);
+  }
+};
+
+class JsonReader {
+ public:
+  // Throws std::runtime_error naming the offset of the first fault.
+  static JsonValue Read(const std::string& AText) {
+    JsonReader reader(AText);
+    JsonValue value = reader.Value();
+    reader.Space();
+    if (reader.FAt != AText.size()) reader.Fail("text after the value");
+    return value;
+  }
+
+ private:
+  explicit JsonReader(const std::string& AText) : FText(AText) {}
+
+  [[noreturn]] void Fail(const std::string& AWhy) const {
+    throw std::runtime_error(AWhy + " at offset " + std::to_string(FAt));
+  }
+  char Peek() const { return FAt < FText.size() ? FText[FAt] : '\0'; }
+  bool Take(char AChar) {
+    if (Peek() != AChar) return false;
+    ++FAt;
+    return true;
+  }
+  void Expect(char AChar) {
+    if (!Take(AChar)) Fail(std::string("expected '") + AChar + "'");
+  }
+  void Space() {
+    while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') ++FAt;
+  }
+
+  // The elements of an array or members of an object up to AClose, each read by AElement.
+  template <class F>
+  void List(char AClose, F AElement) {
+    Space();
+    if (Take(AClose)) return;
+    do {
+      Space();
+      AElement();
+      Space();
+    } while (Take(','));
+    Expect(AClose);
+  }
+
+  JsonValue Value() {
+    Space();
+    JsonValue v;
+    if (Take('{')) {
+      v.Kind = JsonValue::jkObject;
+      List('}', [&] {
+        std::string key = String();
+        Space();
+        Expect(':');
+        v.Members.emplace_back(std::move(key), Value());
+      });
+    } else if (Take('[')) {
+      v.Kind = JsonValue::jkArray;
+      List(']', [&] { v.Items.push_back(Value()); });
+    } else if (Peek() == '"') {
+      v.Kind = JsonValue::jkString;
+      v.Text = String();
+    } else {
+      while (std::isdigit(static_cast<unsigned char>(Peek()))) v.Text += FText[FAt++];
+      if (v.Text.empty() || (v.Text.size() > 1 && v.Text[0] == '0')) Fail("expected a value");
+    }
+    return v;
+  }
+
+  std::string String() {
+    Expect('"');
+    std::string out;
+    for (;;) {
+      if (FAt >= FText.size()) Fail("unterminated string");
+      const auto c = static_cast<unsigned char>(FText[FAt]);
+      if (c < 0x20) Fail("raw control character " + std::to_string(c) + " in a string");
+      ++FAt;
+      if (c == '"') return out;
+      if (c != '\\') {
+        out += static_cast<char>(c);
+        continue;
+      }
+      static constexpr std::pair<char, char> kShort[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                                         {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
+      const char e = Peek();
+      ++FAt;
+      const auto found =
+          std::find_if(std::begin(kShort), std::end(kShort), [&](auto p) { return p.first == e; });
+      if (found != std::end(kShort)) {
+        out += found->second;
+      } else if (e == 'u' && FAt + 4 <= FText.size() &&
+                 std::all_of(FText.begin() + static_cast<std::ptrdiff_t>(FAt),
+                             FText.begin() + static_cast<std::ptrdiff_t>(FAt + 4),
+                             [](unsigned char h) { return std::isxdigit(h); })) {
+        const auto code = static_cast<unsigned>(std::stoul(FText.substr(FAt, 4), nullptr, 16));
+        FAt += 4;
+        if (code >= 0xD800 && code <= 0xDFFF) Fail("a surrogate");
+        if (code < 0x80) {
+          out += static_cast<char>(code);
+        } else if (code < 0x800) {
+          out += static_cast<char>(0xC0 | code >> 6);
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          out += static_cast<char>(0xE0 | code >> 12);
+          out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+      } else {
+        Fail("unknown escape");
+      }
+    }
+  }
+
+  const std::string& FText;
+  size_t FAt = 0;
+};
+
+TEST(QuillexText, JsonStringsEscapeEveryControlCharacter) {
+  for (int c = 0; c < 0x20; ++c) {
+    SCOPED_TRACE(c);
+    const std::string text = std::string("a") + static_cast<char>(c) + "b";
+    const std::string literal = JsonString(text);
+    EXPECT_EQ(std::count_if(literal.begin(), literal.end(), [](unsigned char b) { return b < 0x20; }), 0)
+        << literal;
+    JsonValue read;
+    ASSERT_NO_THROW(read = JsonReader::Read(literal)) << literal;
+    EXPECT_EQ(read.Kind, JsonValue::jkString);
+    EXPECT_EQ(read.Text, text);
+  }
+  // The reader itself refuses what a JSON reader must.
+  for (const std::string& bad :
+       {std::string("\"a\x1f\""), std::string("\"\\x41\""), std::string("[1,]"), std::string("{\"a\":1} x")})
+    EXPECT_THROW(JsonReader::Read(bad), std::runtime_error) << bad;
+}
+
+TEST_F(QuillexCli, JsonWithEveryControlCharacterInNamesAndValuesReadsBackAsJson) {
+  // One row per byte below 0x20, named by a printable byte; the caption holds them all as well.
+  std::string payload;
+  for (int c = 0; c < 0x20; ++c) payload += std::string(1, static_cast<char>('@' + c)) + static_cast<char>(c);
+  const std::string named = In.Write("ctl\x01\x1f\x7f.zqtf", TestFile({{'I', payload}}));
+  QuillexRun run = Quillex({"--json", named, Sample});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  JsonValue files;
+  ASSERT_NO_THROW(files = JsonReader::Read(run.Out)) << run.Out;
+  ASSERT_EQ(files.Items.size(), 2u);
+  EXPECT_EQ(files[0]["file"].Text, named);
+  const JsonValue& tab = files[0]["tabs"][0];
+  EXPECT_EQ(tab["caption"].Text, "Info " + payload);
+  const JsonValue& rows = tab["rows"][0]["children"];
+  ASSERT_EQ(rows.Items.size(), 0x20u);
+  for (size_t c = 0; c < 0x20; ++c) {
+    EXPECT_EQ(rows[c]["name"].Text, std::string(1, static_cast<char>('@' + c)));
+    EXPECT_EQ(rows[c]["value"].Text, std::string(1, static_cast<char>(c))) << c;
+  }
+  EXPECT_EQ(files[1]["tabs"][0]["caption"].Text, "Info k1v<");
 }
 
 TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {

@@ -486,6 +486,47 @@ TEST_F(RawThumbnail, EightBitsReadAPaletteOf256RGBEntries) {
   EXPECT_EQ(FSegment->GetThumbnailGraphic(0)->Pixel(0, 0) & 0xFFFFFF, 0x071020u);
 }
 
+TEST_F(RawThumbnail, ThreeRowsComeOutLastRowFirstAndShowTopDown) {
+  // Every row differs, so a row order flipped, kept or shifted by one shows.
+  ByteBuilder palette;
+  for (int i = 0; i < 256; ++i) palette.U8(static_cast<uint8_t>(i)).U8(0x10).U8(0x20);
+  struct Case {
+    int BitCount;
+    std::vector<uint8_t> Source;
+    std::vector<uint8_t> BitmapRows;  // as stored, bottom row first, each padded to four bytes
+    std::vector<uint32_t> Colours;    // top row first
+  };
+  const Case cases[] = {
+      {24,
+       {1, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+       {9, 8, 7, 0, 6, 5, 4, 0, 3, 2, 1, 0},
+       {0x010203, 0x040506, 0x070809}},
+      {8,
+       ByteBuilder().U8(2).U8(3).Bytes(palette.Data()).Bytes({1, 2, 3, 4, 5, 6}).Data(),
+       {5, 6, 0, 0, 3, 4, 0, 0, 1, 2, 0, 0},
+       {0x011020, 0x021020, 0x031020, 0x041020, 0x051020, 0x061020}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.BitCount);
+    TzorMemoryStream source(c.Source);
+    FSegment->LoadRawThumbnail(source, c.BitCount);
+    const auto bmp = ThumbBytes(*FSegment);
+    ASSERT_GE(bmp.size(), 14u);
+    const uint32_t pixelStart = GetU32LE(&bmp[10]);
+    ASSERT_EQ(bmp.size(), pixelStart + c.BitmapRows.size());
+    EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + pixelStart, bmp.end()), c.BitmapRows);
+    const TzorPicture* picture = FSegment->GetThumbnailGraphic(0);
+    ASSERT_NE(picture, nullptr);
+    const int width = c.Source[0];
+    ASSERT_EQ(picture->Width, width);
+    ASSERT_EQ(picture->Height, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(picture->Pixel(x, y) & 0xFFFFFF, c.Colours[static_cast<size_t>(y * width + x)])
+            << x << "," << y;
+  }
+}
+
 TEST_F(RawThumbnail, AZeroSideGivesNoPicture) {
   TzorMemoryStream source({0, 5, 1, 2, 3});
   FSegment->LoadRawThumbnail(source, 24);

@@ -251,6 +251,34 @@ TEST_F(PropertySets, UnknownAndUnsetCodePagesMeanTheSystemsOwn) {
   platform::SetAnsiCodePage(saved);
 }
 
+TEST_F(PropertySets, ACodePageStoredAsANegativeShortIsTheUnsignedNumber) {
+  // The code page is a signed 16-bit value: UTF-8, 65001, is stored as -535.
+  const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  const std::string imya = "\xD0\x98\xD0\xBC\xD1\x8F";                            // Имя
+  PropertySetBuilder b;
+  b.AddSection(test::kSummaryFmtId).CodePage(static_cast<int16_t>(65001)).Add(2, test::VtLpstr(privet));
+  b.AddSection(test::kUserDefinedFmtId)
+      .CodePage(-535)
+      .Add(0, test::Dictionary8({{2, imya}}))
+      .Add(2, test::VtLpstr(privet));
+  struct TRestore {
+    unsigned Saved = platform::AnsiCodePage();
+    ~TRestore() { platform::SetAnsiCodePage(Saved); }
+  } restore;
+  for (unsigned system : {1252u, 1251u}) {
+    SCOPED_TRACE(system);
+    platform::SetAnsiCodePage(system);
+    TzorOLE2PropertySet& set = Read(b.Build());
+    ASSERT_EQ(set.ItemCount(), 2);
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(Section(set, s)->CodePage(), 65001);
+      ASSERT_NE(Property(Section(set, s), 2), nullptr);
+      EXPECT_EQ(Property(Section(set, s), 2)->GetValue(), privet);
+    }
+    EXPECT_EQ(Property(Section(set, 1), 2)->GetName(), imya);
+  }
+}
+
 TEST_F(PropertySets, DictionariesIn8BitCodePagesAndInPaddedUtf16) {
   PropertySetBuilder b;
   b.AddSection(test::kUserDefinedFmtId)

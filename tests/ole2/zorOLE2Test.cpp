@@ -113,20 +113,28 @@ TEST(OLE2Reader, CopiesStreamsFromTheMiniStreamBelowTheCutoffAndFromSectorsFromI
     CfbBuilder b;
     b.Stream(u"first", Pattern(77, 3));  // the mini-stream does not start with the stream under test
     const auto data = Pattern(c.Size, 11);
-    const int s = b.Stream(u"data", data);
+    b.Stream(u"data", data);
     auto bytes = b.Build();
-    // Where the stream lives shows in its start: mini-sectors count from 0 after "first" (2 of them).
     TzorMemoryStream stream(bytes);
     TzorOLE2 ole2(stream);
     ASSERT_NE(ole2.RootDir(), nullptr);
     TzorOLE2FileNode* file = ole2.RootDir()->Files(1);
     EXPECT_EQ(Copy(*file), data);
-    EXPECT_EQ(b.At(s).Start == 2, c.Mini);
     TzorOLE2FileChainList chains;
     TzorMemoryStream unused;
     EXPECT_EQ(file->SaveToStream(unused, &chains, TzorOLE2SaveType::stChainList),
               static_cast<int64_t>(c.Size));
     EXPECT_EQ(unused.Size(), 0);
+    // Where the reader found the stream shows in the pieces it lists: mini-sectors of 64 bytes, the
+    // first two taken by "first" so the stream starts 128 bytes into a sector; or whole sectors.
+    const int64_t piece = c.Mini ? 64 : 512;
+    ASSERT_EQ(chains.Count(), static_cast<int>((c.Size + piece - 1) / piece));
+    EXPECT_EQ(chains.Chain(0).Offset % 512, c.Mini ? 128 : 0);
+    for (int i = 0; i < chains.Count(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(chains.Chain(i).Offset % piece, 0);
+      EXPECT_EQ(chains.Chain(i).Size, std::min<int64_t>(piece, static_cast<int64_t>(c.Size) - i * piece));
+    }
     TzorMemoryStream viaChains;
     EXPECT_TRUE(chains.SaveToStream(stream, viaChains));
     EXPECT_EQ(viaChains.Data(), data);
@@ -145,6 +153,28 @@ TEST(OLE2Reader, ReadsAllocationTablesBeyondTheHeadersIndexThroughContinuationSe
   TzorOLE2 ole2(stream);
   ASSERT_NE(ole2.RootDir(), nullptr);
   EXPECT_TRUE(Copy(*ole2.RootDir()->Files(0)) == data);
+}
+
+TEST(OLE2Reader, ContinuationSectorsAreFollowedWhateverTheirSizeAndHowFewEntriesTheyHold) {
+  struct Case {
+    int Shift;
+    size_t Size;
+    int32_t FatSectors, ContinuationSectors;
+  };
+  // 512-byte sectors just past what the header lists: one continuation sector holding one entry.
+  // 128-byte sectors: 31 entries a continuation sector, two of them from about half a megabyte on.
+  for (const Case c : {Case{9, 109 * 128 * 512, 110, 1}, Case{7, 4500 * 128, 146, 2}}) {
+    SCOPED_TRACE(c.Shift);
+    CfbBuilder b(c.Shift);
+    const auto data = Pattern(c.Size, 9);
+    b.Stream(u"big", data);
+    TzorMemoryStream stream(b.Build());
+    ASSERT_EQ(b.FatSectorCount(), c.FatSectors);
+    ASSERT_EQ(b.DifatSectorCount(), c.ContinuationSectors);
+    TzorOLE2 ole2(stream);
+    ASSERT_NE(ole2.RootDir(), nullptr);
+    EXPECT_TRUE(Copy(*ole2.RootDir()->Files(0)) == data);
+  }
 }
 
 TEST(OLE2Reader, ANameFillingAllCharactersIsUsedWhole) {

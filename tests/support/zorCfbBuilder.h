@@ -146,7 +146,9 @@ inline std::vector<uint8_t> CfbBuilder::Build() {
     if (e.Type == 2 && !e.Data.empty() && (e.Regular || e.Data.size() >= FCutoff))
       streamSecs += sectorsFor(static_cast<int64_t>(e.Data.size()));
   }
-  const int64_t dataSecs = dirSecs + miniFatSecs + containerSecs + streamSecs;
+  // Sectors smaller than the 512-byte header would overlap it: those are left free.
+  const int64_t headerSecs = ss < 512 ? 512 / ss - 1 : 0;
+  const int64_t dataSecs = headerSecs + dirSecs + miniFatSecs + containerSecs + streamSecs;
   int64_t fatSecs = 1, difatSecs = 0;
   for (;;) {
     const int64_t total = dataSecs + fatSecs + difatSecs;
@@ -158,7 +160,7 @@ inline std::vector<uint8_t> CfbBuilder::Build() {
   }
   const int64_t totalSecs = dataSecs + fatSecs + difatSecs;
   std::vector<int32_t> fat(static_cast<size_t>(fatSecs * perFat), kFree);
-  int32_t next = 0;
+  auto next = static_cast<int32_t>(headerSecs);
   FFatSectors.clear();
   FDifatSectors.clear();
   for (int64_t k = 0; k < fatSecs; ++k) {

@@ -107,6 +107,24 @@ TEST(XMPDocument, AnElementShowsItsOwnTextNotThatOfItsChildren) {
   EXPECT_THAT(Outline(Rows("<a>one<b>two</b>three</a>")), ElementsAre("a@0=onethree", "b@1=two"));
 }
 
+TEST(XMPDocument, ACdataSectionIsItsElementsTextEscapedOnThePage) {
+  struct Case {
+    std::string Text;
+    std::vector<std::string> Outline;
+  };
+  const Case cases[] = {
+      {"<dc:title><![CDATA[a<b & c]]></dc:title>", {"dc:title@0=a&lt;b &amp; c"}},
+      // Joined with the plain text around it, in document order.
+      {"<a>x<![CDATA[<y>]]>z<b/></a>", {"a@0=x&lt;y&gt;z", "b@1=&nbsp;"}},
+      // "]]>" can only be stored split over two sections.
+      {"<a><![CDATA[]]]]><![CDATA[>\"']]></a>", {"a@0=]]&gt;&quot;'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(Outline(Rows(c.Text)), c.Outline);
+  }
+}
+
 TEST(XMPDocument, MalformedOrTruncatedXmlKeepsWhatWasReadBeforeTheFault) {
   for (const std::string text :
        {std::string(kPacket).substr(0, 300), std::string("<a><b>x</b><c>y</d></a>")}) {
