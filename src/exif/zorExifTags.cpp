@@ -9,13 +9,6 @@ namespace zor {
 
 namespace {
 
-template <size_t N>
-constexpr bool IsSortedByCode(const TzorExifValueName (&AItems)[N]) {
-  for (size_t i = 1; i < N; ++i)
-    if (AItems[i - 1].Code >= AItems[i].Code) return false;
-  return true;
-}
-
 // clang-format off
 constexpr TzorExifTagName kExifTagNames[] = {
     {0x0001, "Interoperability index"},
@@ -464,7 +457,7 @@ constexpr TzorExifTagName kExifTagNames[] = {
     {0xFE57, "Smoothness"},
     {0xFE58, "MoireFilter"},
 };
-static_assert(std::size(kExifTagNames) == 445 && IsSortedByTag(kExifTagNames));
+static_assert(IsAscendingByCode(kExifTagNames));
 
 constexpr TzorExifTagName kExifGPSTagNames[] = {
     {0x00, "GPS Version ID"},
@@ -499,7 +492,7 @@ constexpr TzorExifTagName kExifGPSTagNames[] = {
     {0x1D, "GPS DateStamp"},
     {0x1E, "GPS Differential"},
 };
-static_assert(std::size(kExifGPSTagNames) == 31 && IsSortedByTag(kExifGPSTagNames));
+static_assert(IsAscendingByCode(kExifGPSTagNames));
 
 // Tags the later EXIF versions added, which current cameras and phones write. Kept apart from the
 // tables above so those stay as they always were; a tag found in neither shows as unknown.
@@ -517,12 +510,12 @@ constexpr TzorExifTagName kExifNewerTagNames[] = {
     {0xA461, "SourceImageNumberOfCompositeImage"},
     {0xA462, "SourceExposureTimesOfCompositeImage"},
 };
-static_assert(IsSortedByTag(kExifNewerTagNames));
+static_assert(IsAscendingByCode(kExifNewerTagNames));
 
 constexpr TzorExifTagName kExifNewerGPSTagNames[] = {
     {0x1F, "GPSHPositioningError"},
 };
-static_assert(IsSortedByTag(kExifNewerGPSTagNames));
+static_assert(IsAscendingByCode(kExifNewerGPSTagNames));
 
 constexpr TzorExifValueName kSubfileTypeNewItems[] = {
     {0, "Full-resolution Image"},
@@ -534,14 +527,12 @@ constexpr TzorExifValueName kSubfileTypeNewItems[] = {
     {6, "Transparency mask of multi-page image"},
     {7, "Transparency mask of reduced-resolution multi-page image"},
 };
-static_assert(IsSortedByCode(kSubfileTypeNewItems));
 
 constexpr TzorExifValueName kSubfileTypeOldItems[] = {
     {1, "Full-resolution Image"},
     {2, "Reduced-resolution image"},
     {3, "Single page of multi-page image"},
 };
-static_assert(IsSortedByCode(kSubfileTypeOldItems));
 
 constexpr TzorExifValueName kCompressionItems[] = {
     {1, "Uncompressed"},
@@ -582,7 +573,6 @@ constexpr TzorExifValueName kCompressionItems[] = {
     {65000, "Kodak DCR Compressed"},
     {65535, "Pentax PEF Compressed"},
 };
-static_assert(IsSortedByCode(kCompressionItems));
 
 constexpr TzorExifValueName kPhotometricInterpretationItems[] = {
     {0, "White is zero"},
@@ -600,20 +590,17 @@ constexpr TzorExifValueName kPhotometricInterpretationItems[] = {
     {32845, "Pixar LogLuv"},
     {34892, "Linear raw"},
 };
-static_assert(IsSortedByCode(kPhotometricInterpretationItems));
 
 constexpr TzorExifValueName kThresholdingItems[] = {
     {1, "No dithering or halftoning"},
     {2, "Ordered dither or halftone"},
     {3, "Randomized dither"},
 };
-static_assert(IsSortedByCode(kThresholdingItems));
 
 constexpr TzorExifValueName kFillOrderItems[] = {
     {1, "Normal"},
     {2, "Reversed"},
 };
-static_assert(IsSortedByCode(kFillOrderItems));
 
 constexpr TzorExifValueName kOrientationItems[] = {
     {1, "Horizontal"},
@@ -625,13 +612,11 @@ constexpr TzorExifValueName kOrientationItems[] = {
     {7, "Mirror horizontal and rotate 90 CW"},
     {8, "Rotate 270 CW"},
 };
-static_assert(IsSortedByCode(kOrientationItems));
 
 constexpr TzorExifValueName kPlanarConfigurationItems[] = {
     {1, "Chunky"},
     {2, "Planar"},
 };
-static_assert(IsSortedByCode(kPlanarConfigurationItems));
 
 constexpr TzorExifValueName kGrayResponseUnitItems[] = {
     {1, "0.1"},
@@ -640,7 +625,6 @@ constexpr TzorExifValueName kGrayResponseUnitItems[] = {
     {4, "0.00001"},
     {5, "0.000001"},
 };
-static_assert(IsSortedByCode(kGrayResponseUnitItems));
 
 constexpr TzorExifValueName kResolutionUnitItems[] = {
     {1, "None"},
@@ -649,27 +633,23 @@ constexpr TzorExifValueName kResolutionUnitItems[] = {
     {4, "Millimeter"},
     {5, "um"},
 };
-static_assert(IsSortedByCode(kResolutionUnitItems));
 
 constexpr TzorExifValueName kPredictorItems[] = {
     {1, "None"},
     {2, "Horizontal differencing"},
     {3, "Floating point horizontal differencing"},
 };
-static_assert(IsSortedByCode(kPredictorItems));
 
 constexpr TzorExifValueName kCleanFaxDataItems[] = {
     {0, "Clean"},
     {1, "Regenerated"},
     {2, "Unclean"},
 };
-static_assert(IsSortedByCode(kCleanFaxDataItems));
 
 constexpr TzorExifValueName kInkSetItems[] = {
     {1, "CMYK"},
     {2, "Not CMYK"},
 };
-static_assert(IsSortedByCode(kInkSetItems));
 
 constexpr TzorExifValueName kSampleFormatItems[] = {
     {1, "Unsigned"},
@@ -679,25 +659,21 @@ constexpr TzorExifValueName kSampleFormatItems[] = {
     {5, "Complex int"},
     {6, "Complex float"},
 };
-static_assert(IsSortedByCode(kSampleFormatItems));
 
 constexpr TzorExifValueName kIndexedItems[] = {
     {0, "Not indexed"},
     {1, "Indexed"},
 };
-static_assert(IsSortedByCode(kIndexedItems));
 
 constexpr TzorExifValueName kOPIProxyItems[] = {
     {0, "Higher resolution image does not exist"},
     {1, "Higher resolution image exists"},
 };
-static_assert(IsSortedByCode(kOPIProxyItems));
 
 constexpr TzorExifValueName kProfileTypeItems[] = {
     {0, "Unspecified"},
     {1, "Group 3 FAX"},
 };
-static_assert(IsSortedByCode(kProfileTypeItems));
 
 constexpr TzorExifValueName kFaxProfileItems[] = {
     {0, "Unknown"},
@@ -708,19 +684,16 @@ constexpr TzorExifValueName kFaxProfileItems[] = {
     {5, "Lossless color and grayscale, L"},
     {6, "Mixed raster content, M"},
 };
-static_assert(IsSortedByCode(kFaxProfileItems));
 
 constexpr TzorExifValueName kJpegProcItems[] = {
     {1, "Baseline"},
     {14, "Lossless"},
 };
-static_assert(IsSortedByCode(kJpegProcItems));
 
 constexpr TzorExifValueName kYCbCrPositioningItems[] = {
     {1, "Centered"},
     {2, "Co-sited"},
 };
-static_assert(IsSortedByCode(kYCbCrPositioningItems));
 
 constexpr TzorExifValueName kExposureProgramItems[] = {
     {0, "Not Defined"},
@@ -733,7 +706,6 @@ constexpr TzorExifValueName kExposureProgramItems[] = {
     {7, "Portrait mode"},
     {8, "Landscape mode"},
 };
-static_assert(IsSortedByCode(kExposureProgramItems));
 
 constexpr TzorExifValueName kMeteringModeItems[] = {
     {0, "Unknown"},
@@ -745,7 +717,6 @@ constexpr TzorExifValueName kMeteringModeItems[] = {
     {6, "Partial"},
     {255, "Other"},
 };
-static_assert(IsSortedByCode(kMeteringModeItems));
 
 constexpr TzorExifValueName kLightSourceItems[] = {
     {0, "Unknown"},
@@ -770,7 +741,6 @@ constexpr TzorExifValueName kLightSourceItems[] = {
     {24, "ISO Studio Tungsten"},
     {255, "Other"},
 };
-static_assert(IsSortedByCode(kLightSourceItems));
 
 constexpr TzorExifValueName kSensingMethodItems[] = {
     {1, "Monochrome area"},
@@ -782,38 +752,32 @@ constexpr TzorExifValueName kSensingMethodItems[] = {
     {7, "Trilinear"},
     {8, "Color sequential linear"},
 };
-static_assert(IsSortedByCode(kSensingMethodItems));
 
 constexpr TzorExifValueName kColorSpaceItems[] = {
     {1, "sRGB"},
     {2, "Adobe RGB"},
     {65535, "Uncalibrated"},
 };
-static_assert(IsSortedByCode(kColorSpaceItems));
 
 constexpr TzorExifValueName kSceneTypeItems[] = {
     {1, "Directly photographed"},
 };
-static_assert(IsSortedByCode(kSceneTypeItems));
 
 constexpr TzorExifValueName kCustomRenderedItems[] = {
     {0, "Normal"},
     {1, "Custom"},
 };
-static_assert(IsSortedByCode(kCustomRenderedItems));
 
 constexpr TzorExifValueName kExposureModeItems[] = {
     {0, "Auto"},
     {1, "Manual"},
     {2, "Auto bracket"},
 };
-static_assert(IsSortedByCode(kExposureModeItems));
 
 constexpr TzorExifValueName kWhiteBalanceItems[] = {
     {0, "Auto"},
     {1, "Manual"},
 };
-static_assert(IsSortedByCode(kWhiteBalanceItems));
 
 constexpr TzorExifValueName kSceneCaptureTypeItems[] = {
     {0, "Standard"},
@@ -821,7 +785,6 @@ constexpr TzorExifValueName kSceneCaptureTypeItems[] = {
     {2, "Portrait"},
     {3, "Night"},
 };
-static_assert(IsSortedByCode(kSceneCaptureTypeItems));
 
 constexpr TzorExifValueName kGainControlItems[] = {
     {0, "None"},
@@ -830,28 +793,24 @@ constexpr TzorExifValueName kGainControlItems[] = {
     {3, "Low gain down"},
     {4, "High gain down"},
 };
-static_assert(IsSortedByCode(kGainControlItems));
 
 constexpr TzorExifValueName kContrastItems[] = {
     {0, "Normal"},
     {1, "Low"},
     {2, "High"},
 };
-static_assert(IsSortedByCode(kContrastItems));
 
 constexpr TzorExifValueName kSaturationItems[] = {
     {0, "Normal"},
     {1, "Low"},
     {2, "High"},
 };
-static_assert(IsSortedByCode(kSaturationItems));
 
 constexpr TzorExifValueName kSharpnessItems[] = {
     {0, "Normal"},
     {1, "Soft"},
     {2, "Hard"},
 };
-static_assert(IsSortedByCode(kSharpnessItems));
 
 constexpr TzorExifValueName kSubjectDistanceRangeItems[] = {
     {0, "Unknown"},
@@ -859,7 +818,6 @@ constexpr TzorExifValueName kSubjectDistanceRangeItems[] = {
     {2, "Close view"},
     {3, "Distant view"},
 };
-static_assert(IsSortedByCode(kSubjectDistanceRangeItems));
 
 constexpr TzorExifValueName kPixelFormatItems[] = {
     {5, "Black & White"},
@@ -918,7 +876,6 @@ constexpr TzorExifValueName kPixelFormatItems[] = {
     {62, "16-bit Gray Half"},
     {63, "32-bit Gray Fixed Point"},
 };
-static_assert(IsSortedByCode(kPixelFormatItems));
 
 constexpr TzorExifValueName kTransformationItems[] = {
     {0, "Horizontal"},
@@ -930,13 +887,11 @@ constexpr TzorExifValueName kTransformationItems[] = {
     {6, "Mirror horizontal and rotate 270 CW"},
     {7, "Rotate 270 CW"},
 };
-static_assert(IsSortedByCode(kTransformationItems));
 
 constexpr TzorExifValueName kUncompressedItems[] = {
     {0, "No"},
     {1, "Yes"},
 };
-static_assert(IsSortedByCode(kUncompressedItems));
 
 constexpr TzorExifValueName kDataDiscardItems[] = {
     {0, "Full Resolution"},
@@ -944,7 +899,6 @@ constexpr TzorExifValueName kDataDiscardItems[] = {
     {2, "HighPass Frequency Data Discarded"},
     {3, "Highpass and LowPass Frequency Data Discarded"},
 };
-static_assert(IsSortedByCode(kDataDiscardItems));
 
 constexpr TzorExifValueName kCFALayoutItems[] = {
     {1, "Rectangular"},
@@ -957,13 +911,11 @@ constexpr TzorExifValueName kCFALayoutItems[] = {
     {8, "Even rows offset down by 1/2 row, even columns offset left by 1/2 column"},
     {9, "Even rows offset down by 1/2 row, even columns offset right by 1/2 column"},
 };
-static_assert(IsSortedByCode(kCFALayoutItems));
 
 constexpr TzorExifValueName kMakerNoteSafetyItems[] = {
     {0, "Unsafe"},
     {1, "Safe"},
 };
-static_assert(IsSortedByCode(kMakerNoteSafetyItems));
 
 constexpr TzorExifValueName kProfileEmbedPolicyItems[] = {
     {0, "Allow Copying"},
@@ -971,7 +923,6 @@ constexpr TzorExifValueName kProfileEmbedPolicyItems[] = {
     {2, "Never Embed"},
     {3, "No Restrictions"},
 };
-static_assert(IsSortedByCode(kProfileEmbedPolicyItems));
 
 constexpr TzorExifValueName kPreviewColorSpaceItems[] = {
     {0, "Unknown"},
@@ -980,67 +931,65 @@ constexpr TzorExifValueName kPreviewColorSpaceItems[] = {
     {3, "Adobe RGB"},
     {4, "ProPhoto RGB"},
 };
-static_assert(IsSortedByCode(kPreviewColorSpaceItems));
 // clang-format on
 
 }  // namespace
 
-const TzorExifValueTable kExifSubfileTypeNewValues(kSubfileTypeNewItems);
-const TzorExifValueTable kExifSubfileTypeOldValues(kSubfileTypeOldItems);
-const TzorExifValueTable kExifCompressionValues(kCompressionItems);
-const TzorExifValueTable kExifPhotometricInterpretationValues(kPhotometricInterpretationItems);
-const TzorExifValueTable kExifThresholdingValues(kThresholdingItems);
-const TzorExifValueTable kExifFillOrderValues(kFillOrderItems);
-const TzorExifValueTable kExifOrientationValues(kOrientationItems);
-const TzorExifValueTable kExifPlanarConfigurationValues(kPlanarConfigurationItems);
-const TzorExifValueTable kExifGrayResponseUnitValues(kGrayResponseUnitItems, true);
-const TzorExifValueTable kExifResolutionUnitValues(kResolutionUnitItems);
-const TzorExifValueTable kExifPredictorValues(kPredictorItems);
-const TzorExifValueTable kExifCleanFaxDataValues(kCleanFaxDataItems);
-const TzorExifValueTable kExifInkSetValues(kInkSetItems);
-const TzorExifValueTable kExifSampleFormatValues(kSampleFormatItems);
-const TzorExifValueTable kExifIndexedValues(kIndexedItems);
-const TzorExifValueTable kExifOPIProxyValues(kOPIProxyItems);
-const TzorExifValueTable kExifProfileTypeValues(kProfileTypeItems);
-const TzorExifValueTable kExifFaxProfileValues(kFaxProfileItems);
-const TzorExifValueTable kExifJpegProcValues(kJpegProcItems);
-const TzorExifValueTable kExifYCbCrPositioningValues(kYCbCrPositioningItems);
-const TzorExifValueTable kExifExposureProgramValues(kExposureProgramItems);
-const TzorExifValueTable kExifMeteringModeValues(kMeteringModeItems);
-const TzorExifValueTable kExifLightSourceValues(kLightSourceItems);
-const TzorExifValueTable kExifSensingMethodValues(kSensingMethodItems);
-const TzorExifValueTable kExifColorSpaceValues(kColorSpaceItems);
-const TzorExifValueTable kExifSceneTypeValues(kSceneTypeItems);
-const TzorExifValueTable kExifCustomRenderedValues(kCustomRenderedItems);
-const TzorExifValueTable kExifExposureModeValues(kExposureModeItems);
-const TzorExifValueTable kExifWhiteBalanceValues(kWhiteBalanceItems);
-const TzorExifValueTable kExifSceneCaptureTypeValues(kSceneCaptureTypeItems);
-const TzorExifValueTable kExifGainControlValues(kGainControlItems);
-const TzorExifValueTable kExifContrastValues(kContrastItems);
-const TzorExifValueTable kExifSaturationValues(kSaturationItems);
-const TzorExifValueTable kExifSharpnessValues(kSharpnessItems);
-const TzorExifValueTable kExifSubjectDistanceRangeValues(kSubjectDistanceRangeItems);
-const TzorExifValueTable kExifPixelFormatValues(kPixelFormatItems);
-const TzorExifValueTable kExifTransformationValues(kTransformationItems);
-const TzorExifValueTable kExifUncompressedValues(kUncompressedItems);
-const TzorExifValueTable kExifDataDiscardValues(kDataDiscardItems);
-const TzorExifValueTable kExifCFALayoutValues(kCFALayoutItems);
-const TzorExifValueTable kExifMakerNoteSafetyValues(kMakerNoteSafetyItems);
-const TzorExifValueTable kExifProfileEmbedPolicyValues(kProfileEmbedPolicyItems);
-const TzorExifValueTable kExifPreviewColorSpaceValues(kPreviewColorSpaceItems);
+constexpr TzorExifValueTable kExifSubfileTypeNewValues(kSubfileTypeNewItems);
+constexpr TzorExifValueTable kExifSubfileTypeOldValues(kSubfileTypeOldItems);
+constexpr TzorExifValueTable kExifCompressionValues(kCompressionItems);
+constexpr TzorExifValueTable kExifPhotometricInterpretationValues(kPhotometricInterpretationItems);
+constexpr TzorExifValueTable kExifThresholdingValues(kThresholdingItems);
+constexpr TzorExifValueTable kExifFillOrderValues(kFillOrderItems);
+constexpr TzorExifValueTable kExifOrientationValues(kOrientationItems);
+constexpr TzorExifValueTable kExifPlanarConfigurationValues(kPlanarConfigurationItems);
+constexpr TzorExifValueTable kExifGrayResponseUnitValues(kGrayResponseUnitItems, true);
+constexpr TzorExifValueTable kExifResolutionUnitValues(kResolutionUnitItems);
+constexpr TzorExifValueTable kExifPredictorValues(kPredictorItems);
+constexpr TzorExifValueTable kExifCleanFaxDataValues(kCleanFaxDataItems);
+constexpr TzorExifValueTable kExifInkSetValues(kInkSetItems);
+constexpr TzorExifValueTable kExifSampleFormatValues(kSampleFormatItems);
+constexpr TzorExifValueTable kExifIndexedValues(kIndexedItems);
+constexpr TzorExifValueTable kExifOPIProxyValues(kOPIProxyItems);
+constexpr TzorExifValueTable kExifProfileTypeValues(kProfileTypeItems);
+constexpr TzorExifValueTable kExifFaxProfileValues(kFaxProfileItems);
+constexpr TzorExifValueTable kExifJpegProcValues(kJpegProcItems);
+constexpr TzorExifValueTable kExifYCbCrPositioningValues(kYCbCrPositioningItems);
+constexpr TzorExifValueTable kExifExposureProgramValues(kExposureProgramItems);
+constexpr TzorExifValueTable kExifMeteringModeValues(kMeteringModeItems);
+constexpr TzorExifValueTable kExifLightSourceValues(kLightSourceItems);
+constexpr TzorExifValueTable kExifSensingMethodValues(kSensingMethodItems);
+constexpr TzorExifValueTable kExifColorSpaceValues(kColorSpaceItems);
+constexpr TzorExifValueTable kExifSceneTypeValues(kSceneTypeItems);
+constexpr TzorExifValueTable kExifCustomRenderedValues(kCustomRenderedItems);
+constexpr TzorExifValueTable kExifExposureModeValues(kExposureModeItems);
+constexpr TzorExifValueTable kExifWhiteBalanceValues(kWhiteBalanceItems);
+constexpr TzorExifValueTable kExifSceneCaptureTypeValues(kSceneCaptureTypeItems);
+constexpr TzorExifValueTable kExifGainControlValues(kGainControlItems);
+constexpr TzorExifValueTable kExifContrastValues(kContrastItems);
+constexpr TzorExifValueTable kExifSaturationValues(kSaturationItems);
+constexpr TzorExifValueTable kExifSharpnessValues(kSharpnessItems);
+constexpr TzorExifValueTable kExifSubjectDistanceRangeValues(kSubjectDistanceRangeItems);
+constexpr TzorExifValueTable kExifPixelFormatValues(kPixelFormatItems);
+constexpr TzorExifValueTable kExifTransformationValues(kTransformationItems);
+constexpr TzorExifValueTable kExifUncompressedValues(kUncompressedItems);
+constexpr TzorExifValueTable kExifDataDiscardValues(kDataDiscardItems);
+constexpr TzorExifValueTable kExifCFALayoutValues(kCFALayoutItems);
+constexpr TzorExifValueTable kExifMakerNoteSafetyValues(kMakerNoteSafetyItems);
+constexpr TzorExifValueTable kExifProfileEmbedPolicyValues(kProfileEmbedPolicyItems);
+constexpr TzorExifValueTable kExifPreviewColorSpaceValues(kPreviewColorSpaceItems);
 
 // ---- TzorExifValueTable ----
 
 int TzorExifValueTable::RowOf(int64_t ACode) const {
-  auto it = std::lower_bound(FItems.begin(), FItems.end(), ACode,
-                             [](const TzorExifValueName& AItem, int64_t AKey) { return AItem.Code < AKey; });
-  return it != FItems.end() && it->Code == ACode ? static_cast<int>(it - FItems.begin()) + 1 : 0;
+  const TzorExifValueName* row = FindCodeRow(FItems, ACode);
+  return row ? static_cast<int>(row - FItems.data()) + 1 : 0;
 }
 
 std::string TzorExifValueTable::Describe(int64_t ACode) const {
   int row = RowOf(ACode);
   if (row == 0) return {};
-  std::string text = FItems[static_cast<size_t>(row - 1)].Text;
+  std::string text = FItems[static_cast<size_t>(row - 1)].Name;
   if (FLocaleDecimal) UseLocaleDecimalSeparator(text);
   return text;
 }
@@ -1050,9 +999,8 @@ std::string TzorExifValueTable::Describe(int64_t ACode) const {
 namespace {
 
 const char* FindExifTagNameText(std::span<const TzorExifTagName> ANames, TzorExifTag ATag) {
-  auto it = std::lower_bound(ANames.begin(), ANames.end(), ATag,
-                             [](const TzorExifTagName& AItem, TzorExifTag AKey) { return AItem.Tag < AKey; });
-  return it != ANames.end() && it->Tag == ATag ? it->Name : nullptr;
+  const TzorExifTagName* row = FindCodeRow(ANames, ATag);
+  return row ? row->Name : nullptr;
 }
 
 // The name from the first table that has one; every row's Tag cell asks, so no text is built for

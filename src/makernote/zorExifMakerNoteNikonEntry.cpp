@@ -18,7 +18,7 @@ constexpr TzorExifTagName kNikon1TagNames[] = {
     {0x000B, "Converter"},
 };
 // clang-format on
-static_assert(std::size(kNikon1TagNames) == 8 && IsSortedByTag(kNikon1TagNames));
+static_assert(IsAscendingByCode(kNikon1TagNames));
 
 constexpr TzorMakerNoteLayout kNikon1Layout{mboLittle, true, false, true};
 constexpr TzorMakerNoteLayout kNikon2Layout{mboTiffHeader, false, false, true};

@@ -132,7 +132,7 @@ constexpr TzorExifTagName kOlympusTagNames[] = {
     {0x5000, "UnknownInfo"},
 };
 // clang-format on
-static_assert(std::size(kOlympusTagNames) == 117 && IsSortedByTag(kOlympusTagNames));
+static_assert(IsAscendingByCode(kOlympusTagNames));
 
 constexpr char kCameraIDs[][9] = {"OLYMPUS ", "ACER\0\0\0\0", "PREMIER ", "DIGITAL ", "PENTAX I",
                                   "Ricoh Co", "PIONEER ",     "Digital ", "EPSON DI"};

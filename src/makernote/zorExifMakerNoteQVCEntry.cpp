@@ -59,7 +59,7 @@ constexpr TzorExifTagName kQVCTagNames[] = {
     {0x4003, "VideoQuality"},
 };
 // clang-format on
-static_assert(std::size(kQVCTagNames) == 47 && IsSortedByTag(kQVCTagNames));
+static_assert(IsAscendingByCode(kQVCTagNames));
 
 constexpr TzorMakerNoteLayout kQVCLayout{mboBig, true, true, true};
 // The directory stands 6 bytes into the maker note.

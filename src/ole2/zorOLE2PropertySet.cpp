@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "meta/zorCodeTable.h"
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
 #include "platform/zorUtf.h"
@@ -23,10 +24,7 @@ constexpr uint32_t kPID_CODEPAGE = 1;
 constexpr uint32_t kPID_LOCALE = 0x80000000u;
 constexpr uint16_t kCP_UTF16 = 1200;
 
-struct TNamedId {
-  uint32_t ID;
-  const char* Name;
-};
+using TNamedId = TzorCodeName<uint32_t>;
 
 constexpr TNamedId kVariantTypeNames[] = {
     {0, "VT_EMPTY"},
@@ -72,6 +70,7 @@ constexpr TNamedId kVariantTypeNames[] = {
     {71, "VT_CF"},
     {72, "VT_CLSID"},
 };
+static_assert(IsAscendingByCode(kVariantTypeNames));
 
 constexpr TNamedId kSummaryNames[] = {
     {2, "Title"},
@@ -93,6 +92,7 @@ constexpr TNamedId kSummaryNames[] = {
     {18, "Name of creating application"},
     {19, "Security"},
 };
+static_assert(IsAscendingByCode(kSummaryNames));
 
 constexpr TNamedId kDocSummaryNames[] = {
     {2, "Category"},
@@ -122,12 +122,12 @@ constexpr TNamedId kDocSummaryNames[] = {
     {28, "Language"},
     {29, "Document version"},
 };
+static_assert(IsAscendingByCode(kDocSummaryNames));
 
 template <size_t N>
 const char* FindName(const TNamedId (&ATable)[N], uint32_t AID) {
-  for (const auto& entry : ATable)
-    if (entry.ID == AID) return entry.Name;
-  return nullptr;
+  const TNamedId* row = FindCodeRow(ATable, AID);
+  return row ? row->Name : nullptr;
 }
 
 // The reserved storage names of the property sets that have one.

@@ -17,7 +17,7 @@ namespace {
 // a node each, many times its bytes, so a damaged list stops here.
 constexpr int kMaxBlocks = 16384;
 
-constexpr std::array<TzorBlockNameRec, 64> kBlockNames = {{
+constexpr TzorBlockNameRec kBlockNames[] = {
     {1000, "Photoshop2Info?"},
     {1001, "MacintoshPrintInfo?"},
     {1002, "XMLData"},
@@ -82,7 +82,8 @@ constexpr std::array<TzorBlockNameRec, 64> kBlockNames = {{
     {1079, "Printer setup"},
     {2999, "ClippingPathName?"},
     {10000, "PrintFlagsInfo?"},
-}};
+};
+static_assert(IsAscendingByCode(kBlockNames));
 
 constexpr bool IsPathID(Tzor8BIMID AID) {
   return AID >= 2000 && AID <= 2998;
@@ -115,9 +116,8 @@ std::string AdobeUnitText(int AUnit) {
 }
 
 const char* Find8BIMBlockName(Tzor8BIMID AID) {
-  for (const TzorBlockNameRec& rec : kBlockNames)
-    if (rec.Tag == AID) return rec.TagName;
-  return nullptr;
+  const TzorBlockNameRec* row = FindCodeRow(kBlockNames, AID);
+  return row ? row->Name : nullptr;
 }
 
 // ---- registry ----

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/zorCodeTable.h"
 #include "meta/zorMeta.h"
 #include "xmp/zorXMP.h"
 
@@ -42,10 +43,8 @@ std::string AdobeFixedToText(TzorAdobeFixed AValue);
 // "Inch", "Centimetrer", "Point", "Pic", "Column", or the unknown value's text.
 std::string AdobeUnitText(int AUnit);
 
-struct TzorBlockNameRec {
-  Tzor8BIMID Tag;
-  const char* TagName;
-};
+// One row of the names of resource identifiers.
+using TzorBlockNameRec = TzorCodeName<Tzor8BIMID>;
 // The name of a resource identifier (nullptr when it has none).
 const char* Find8BIMBlockName(Tzor8BIMID AID);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "meta/zorCodeTable.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
 #include "platform/zorPlatform.h"
@@ -24,12 +25,7 @@ TzorChunkClassRegistry& ListRegistry() {
 
 // ---- the INFO table ----
 
-struct TzorInfoName {
-  std::string_view Code;
-  std::string_view Name;
-};
-
-constexpr TzorInfoName kInfoNames[] = {
+constexpr TzorCodeName<std::string_view> kInfoNames[] = {
     {"AGES", "Rate"},
     {"CMNT", "Comment"},
     {"CODE", "Technician"},
@@ -120,14 +116,7 @@ constexpr TzorInfoName kInfoNames[] = {
     {"VMIN", "VegasVersionMinor"},
     {"YEAR", "Year"},
 };
-static_assert(std::size(kInfoNames) == 89);
-
-constexpr bool InfoNamesSorted() {
-  for (size_t i = 1; i < std::size(kInfoNames); ++i)
-    if (!(kInfoNames[i - 1].Code < kInfoNames[i].Code)) return false;
-  return true;
-}
-static_assert(InfoNamesSorted(), "the INFO table is searched by halves");
+static_assert(IsAscendingByCode(kInfoNames));
 
 // ---- the typical Huffman tables of baseline JPEG, for frames that leave them out ----
 
@@ -316,11 +305,7 @@ const TzorChunkFileChunkClass& TzorRIFFFileLISTINFOChunkItem::StaticClass() {
 std::string RIFFInfoName(TzorRIFFID AID) {
   std::string code(4, '\0');
   for (int i = 0; i < 4; ++i) code[i] = static_cast<char>(AID >> (8 * i));
-  const auto* end = std::end(kInfoNames);
-  const auto* it = std::lower_bound(
-      std::begin(kInfoNames), end, std::string_view(code),
-      [](const TzorInfoName& AEntry, std::string_view ACode) { return AEntry.Code < ACode; });
-  return it != end && it->Code == code ? std::string(it->Name) : std::string();
+  return std::string(FindCodeName(kInfoNames, std::string_view(code)));
 }
 
 std::string TzorRIFFFileLISTINFOChunkItem::GetName() const {

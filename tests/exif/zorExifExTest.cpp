@@ -168,27 +168,26 @@ TEST(ExifCodedEntries, AnEmptyValueShowsUnknownAndStaysEmpty) {
 TEST(ExifCodedEntries, TypedPropertiesMapCodesToMembers) {
   auto exif = LoadOne([](TiffBuilder& b, int ifd) { b.Short(ifd, 0x0112, {8}).Short(ifd, 0xA001, {3}); });
   auto* orientation = static_cast<TzorExifOrientationEntry*>(exif->IFD0()->FindEntry(0x0112, false));
-  EXPECT_EQ(orientation->Orientation(), orRotate270CW);
-  orientation->SetOrientation(orMirrorVertical);
+  EXPECT_EQ(orientation->Orientation(), kExifOrientationValues.RowOf(8));
+  orientation->SetOrientation(kExifOrientationValues.RowOf(4));
   EXPECT_EQ(orientation->Data().GetAsString(), "4");
   EXPECT_EQ(orientation->Type_(), etyShort);
   auto* colorSpace = static_cast<TzorExifColorSpaceEntry*>(exif->IFD0()->FindEntry(0xA001, false));
-  EXPECT_EQ(colorSpace->ColorSpace(), csUnknown);
+  EXPECT_EQ(colorSpace->ColorSpace(), 0) << "a code the table does not hold";
   try {
-    colorSpace->SetColorSpace(csUnknown);
+    colorSpace->SetColorSpace(0);
     FAIL();
   } catch (const EzorExifException& e) {
     EXPECT_STREQ(e.what(), "Cannot set unknown value");
   }
   auto subfile = NewRoot<TzorExifSubfileTypeNewEntry>();
-  subfile->SetSubfileTypeNew(stnTransparencyMask);
+  subfile->SetSubfileTypeNew(kExifSubfileTypeNewValues.RowOf(4));
   EXPECT_EQ(subfile->Type_(), etyLong);
   EXPECT_EQ(subfile->Data().GetAsInteger(), 4);
   auto transformation = NewRoot<TzorExifTransformationEntry>();
   transformation->ShortData().SetData(1);
   EXPECT_EQ(transformation->GetValue(), "Mirror vertical");
-  EXPECT_EQ(transformation->Transformation(), orMirrorHorizontal)
-      << "members by row, as the table lists them";
+  EXPECT_EQ(transformation->Transformation(), 2) << "members by row, as the table lists them";
 }
 
 TEST(ExifApexEntries, AperturesShowAsFNumbers) {
