@@ -36,9 +36,12 @@ unsigned AnsiCodePage();
 std::string Utf8ToAnsi(std::string_view AText);
 
 // A file time (100-nanosecond intervals since 1601-01-01 UTC) as local time in the locale's short
-// date followed by its long time; the time is left out at exactly midnight. False when the time
-// cannot be converted.
+// date followed by its long time; the time is left out at exactly midnight. Every file time below
+// kFileTimeLimit converts (durations stored as file times fall in 1601) unless its local time
+// falls before 1601; false for those.
 bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText);
+// Where the system's conversion of file times ends: 2^63, in the year 30828.
+inline constexpr uint64_t kFileTimeLimit = uint64_t{1} << 63;
 
 // System colours, as 0x00RRGGBB.
 enum class TzorSysColor { scWindow, scWindowText, scButtonFace, scGrayText };

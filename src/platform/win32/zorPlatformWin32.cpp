@@ -145,6 +145,8 @@ std::string Utf8ToAnsi(std::string_view AText) {
 }
 
 bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText) {
+  // The system refuses the same: from 2^63 on, and a local time before 1601.
+  if (AFileTime >= kFileTimeLimit) return false;
   FILETIME utc{static_cast<DWORD>(AFileTime), static_cast<DWORD>(AFileTime >> 32)}, local;
   SYSTEMTIME time;
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return false;
