@@ -63,6 +63,16 @@ class TzorNewFile {
 enum class TzorCreateResult { crCreated, crExists, crFailed };
 TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile);
 
+// What tells one version of a file from another under the same name: its size and the time it
+// was last written, in the system's own units (compared, never shown).
+struct TzorFileStamp {
+  uint64_t Size = 0;
+  int64_t WriteTime = 0;
+  bool operator==(const TzorFileStamp&) const = default;
+};
+// The stamp of the file the name stands for now; false when there is none.
+bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp);
+
 // A file opened for reading with sharing allowed for other readers and writers.
 class TzorReadFile {
  public:
@@ -70,6 +80,8 @@ class TzorReadFile {
   // Reads up to ACount bytes at AOffset; gives the number read (0 at the end).
   virtual size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) = 0;
   virtual uint64_t Size() const = 0;
+  // The stamp of the opened file as it was opened.
+  virtual TzorFileStamp Stamp() const = 0;
 };
 // Raises EzorFileError with the system's reason when the file cannot be opened, and with
 // kNotARegularFile for a pipe, device or socket (never waiting for one to become ready).

@@ -75,9 +75,14 @@ std::string IconvName(unsigned ACodePage) {
   }
 }
 
+TzorFileStamp StampOf(const struct stat& AStat) {
+  return {static_cast<uint64_t>(AStat.st_size),
+          static_cast<int64_t>(AStat.st_mtim.tv_sec) * 1000000000 + AStat.st_mtim.tv_nsec};
+}
+
 class TzorPosixReadFile final : public TzorReadFile {
  public:
-  TzorPosixReadFile(int AFd, uint64_t ASize) : FFd(AFd), FSize(ASize) {}
+  TzorPosixReadFile(int AFd, const TzorFileStamp& AStamp) : FFd(AFd), FStamp(AStamp) {}
   ~TzorPosixReadFile() override { ::close(FFd); }
   size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
     size_t done = 0;
@@ -90,11 +95,12 @@ class TzorPosixReadFile final : public TzorReadFile {
     }
     return done;
   }
-  uint64_t Size() const override { return FSize; }
+  uint64_t Size() const override { return FStamp.Size; }
+  TzorFileStamp Stamp() const override { return FStamp; }
 
  private:
   int FFd;
-  uint64_t FSize;
+  TzorFileStamp FStamp;
 };
 
 class TzorPosixNewFile final : public TzorNewFile {
@@ -278,7 +284,14 @@ std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
     ::close(fd);
     throw EzorFileError(error);
   }
-  return std::make_unique<TzorPosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
+  return std::make_unique<TzorPosixReadFile>(fd, StampOf(st));
+}
+
+bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp) {
+  struct stat st;
+  if (::stat(APath.c_str(), &st) != 0) return false;
+  AStamp = StampOf(st);
+  return true;
 }
 
 }  // namespace zor::platform
