@@ -37,7 +37,7 @@ class TzorOlympEntry : public TzorExifEntry {
   // entry of type 13 (the newer cameras' form of Equipment, CameraSettings and the others).
   virtual void LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart);
   // One item of type 13: the offset of a directory.
-  bool IsIFDPointer() const { return Type_() == etyIFD && Data().ItemCount() == 1; }
+  bool IsIFDPointer() const { return Type_() == etyIFD && Data().ByteLength() == 4; }
   TzorExifCustomIFD* SubIFD() const;
 
   // An entry with a sub-directory shows "&nbsp;" as its value and the directory's rows below.
