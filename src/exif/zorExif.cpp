@@ -562,7 +562,7 @@ void TzorExifCustomIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOff
   if (SwapBytes()) count = SwapWord(count);
   AdjustEntryCount(count, AStream, AStart);
   if (count > 255) throw EzorError("Too many tags...");
-  if (count == 6) {
+  if (count == 6 && MayPadSixEntries()) {
     // Some writers put two zero bytes between the count of a six-entry directory and its entries.
     uint8_t gap[2];
     AStream.ReadBuffer(gap, 2);

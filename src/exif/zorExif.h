@@ -355,6 +355,9 @@ class TzorExifCustomIFD : public TzorExifObject {
   // Reads the directory at the stream position; the stream ends at its next-IFD link.
   virtual void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream);
   virtual void AdjustEntryCount(uint16_t& ACount, TzorStream& AStream, int64_t AStart) {}
+  // Whether two zero bytes after a count of 6 are padding before the entries (some writers put
+  // them there) rather than the first entry's tag.
+  virtual bool MayPadSixEntries() const { return true; }
   virtual const TzorExifEntryClassList* GetEntryClassList() const { return nullptr; }
   virtual const TzorExifEntryClass* GetDefaultEntryClass() const { return nullptr; }
   virtual TzorExifEntry* FindEntry(TzorExifTag ATag, bool ACreate);

@@ -169,6 +169,35 @@ std::string TzorOlympEntry::GetName() const {
   return ExifNameOrDefault(GetOlympusTagName(Tag()), Tag());
 }
 
+void TzorOlympEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
+                                    TzorExifValueCount ACount) {
+  // As an unknown type, type 13 would be read as single bytes.
+  if (Type_() == etyIFD) Typed<TzorExifIFDOffsetData>();
+  inherited::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
+}
+
+void TzorOlympEntry::LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart) {
+  if (IsIFDPointer()) ReadSubIFD(AOffsetArray, AStream, AStart, &TzorOlympSubIFD::StaticClass());
+}
+
+TzorExifCustomIFD* TzorOlympEntry::SubIFD() const {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (auto* directory = MetaCast<TzorExifCustomIFD>(GetItem(i))) return directory;
+  return nullptr;
+}
+
+void TzorOlympEntry::ReadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart,
+                                TzorExifIFDClass AIFDClass) {
+  TzorExifValueOffset directory = FOffset;
+  if (IsIFDPointer()) std::memcpy(&directory, Data().RawData(), sizeof(directory));
+  // An offset of 0 points at no value; one met before is not read twice.
+  if (directory == 0 || AOffsetArray.Contains(directory)) return;
+  if (TzorExifLoadLimits* limits = GetLoadLimits(); limits && !limits->TakeDirectory()) return;
+  AOffsetArray.Add(directory);
+  AStream.SetPosition(AStart + directory);
+  static_cast<TzorExifCustomIFD*>(AIFDClass->Create(this))->LoadFromStream(AStart, AOffsetArray, AStream);
+}
+
 const TzorExifEntryClass& TzorOlympUndefinedEntry::StaticClass() {
   static const TzorExifClassRef<TzorOlympUndefinedEntry, TzorExifEntryClass> ref("TzorOlympUndefinedEntry");
   return ref;
@@ -194,6 +223,11 @@ std::string TzorOlympCameraIDEntry::GetValue() const {
   return Type_() == etyAscii ? TzorOlympEntry::GetValue() : BytesAsTrimmedText(Data());
 }
 
+const TzorExifCustomIFDClass& TzorOlympSubIFD::StaticClass() {
+  static const TzorClassRef<TzorOlympSubIFD, TzorExifCustomIFDClass> ref("TzorOlympSubIFD");
+  return ref;
+}
+
 const TzorExifCustomIFDClass& TzorOlympCameraSettingsEntryIFD::StaticClass() {
   static const TzorClassRef<TzorOlympCameraSettingsEntryIFD, TzorExifCustomIFDClass> ref(
       "TzorOlympCameraSettingsEntryIFD");
@@ -202,14 +236,14 @@ const TzorExifCustomIFDClass& TzorOlympCameraSettingsEntryIFD::StaticClass() {
 
 void TzorOlympCameraSettingsEntryIFD::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray,
                                                      TzorStream& AStream) {
-  TzorExifCustomIFD::LoadFromStream(AStart, AOffsetArray, AStream);
+  inherited::LoadFromStream(AStart, AOffsetArray, AStream);
   ReadThumbnailFromTags(AStream, 0x0101, 0x0102, AStart);
 }
 
 void TzorOlympCameraSettingsEntryIFD::FillHTMLRow(const std::string& AHtmlTab, int ALevel,
                                                   TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
                                                   TzorHTMLColumns AColumns) {
-  TzorExifCustomIFD::FillHTMLRow(AHtmlTab, ALevel, AStrings, AImgRec, AColumns);
+  inherited::FillHTMLRow(AHtmlTab, ALevel, AStrings, AImgRec, AColumns);
   if (HasThumbnail()) FillHTMLThumbnailRow(AHtmlTab, ALevel, nullptr, AColumns, AImgRec, AStrings);
 }
 
@@ -221,17 +255,7 @@ const TzorExifEntryClass& TzorOlympCameraSettingsEntry::StaticClass() {
 
 void TzorOlympCameraSettingsEntry::LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
                                               int64_t AStart) {
-  // A sub-directory met before (its own parent, say) is not read twice.
-  if (AOffsetArray.Contains(FOffset)) return;
-  if (TzorExifLoadLimits* limits = GetLoadLimits(); limits && !limits->TakeDirectory()) return;
-  AOffsetArray.Add(FOffset);
-  AStream.SetPosition(AStart + FOffset);
-  New<TzorOlympCameraSettingsEntryIFD>(this)->LoadFromStream(AStart, AOffsetArray, AStream);
-}
-
-void TzorOlympCameraSettingsEntry::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
-                                                 const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  AStrings.push_back(AHtmlTab + "&nbsp;");
+  ReadSubIFD(AOffsetArray, AStream, AStart, &TzorOlympCameraSettingsEntryIFD::StaticClass());
 }
 
 const TzorExifEntryClass& TzorOlympFocusInfoEntry::StaticClass() {
@@ -311,6 +335,29 @@ void TzorOlympIFD::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStri
 
 // ---- the maker notes ----
 
+namespace {
+
+// The sub-directory pass over a read maker note: its directories and their entries from the last
+// to the first. AOnlyIFDPointers: only entries of type 13 (the newer layout), else every entry
+// decides for itself.
+void LoadOlympusSubIFDs(TzorExif& AExif, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
+                        int64_t AStart, bool AOnlyIFDPointers) {
+  for (int d = AExif.IFDCount() - 1; d >= 0; --d) {
+    TzorExifCustomIFD* directory = AExif.IFDs(d);
+    for (int e = directory->EntryCount() - 1; e >= 0; --e) {
+      auto* entry = MetaCast<TzorOlympEntry>(directory->Entries(e));
+      if (!entry || (AOnlyIFDPointers && !entry->IsIFDPointer())) continue;
+      try {
+        entry->LoadSubIFD(AOffsetArray, AStream, AStart);
+      } catch (const std::exception&) {
+        // The sub-directory keeps what was read.
+      }
+    }
+  }
+}
+
+}  // namespace
+
 const TzorExifMakerNoteEntryClass& TzorExifMakerNoteOlympEntry::StaticClass() {
   static const TzorExifClassRef<
       TzorExifMakerNoteOlympEntry,
@@ -327,18 +374,7 @@ void TzorExifMakerNoteOlympEntry::LoadFromStream(int64_t AStart, TzorExifOffsetA
   if (!CheckCameraID(AStart, AStream, start) || !FExif) return;
   // The sub-directories count from the enclosing TIFF header even when the identifier moved the
   // offsets of the main directory.
-  for (int d = FExif->IFDCount() - 1; d >= 0; --d) {
-    TzorExifCustomIFD* directory = FExif->IFDs(d);
-    for (int e = directory->EntryCount() - 1; e >= 0; --e) {
-      auto* entry = MetaCast<TzorOlympEntry>(directory->Entries(e));
-      if (!entry) continue;
-      try {
-        entry->LoadSubIFD(AOffsetArray, AStream, AStart);
-      } catch (const std::exception&) {
-        // The sub-directory keeps what was read.
-      }
-    }
-  }
+  LoadOlympusSubIFDs(*FExif, AOffsetArray, AStream, AStart, false);
 }
 
 bool TzorExifMakerNoteOlympEntry::CheckCameraID(int64_t AStart, TzorStream& AStream,
@@ -380,7 +416,14 @@ void TzorExifMakerNoteOlympusEntry::LoadFromStream(int64_t AStart, TzorExifOffse
                                                    TzorStream& AStream, TzorExifValueCount ACount) {
   TzorExifMakerNoteEntryEx::LoadFromStream(AStart, AOffsetArray, AStream, ACount);
   // Offsets count from the maker note's first byte, in whatever carrier the maker note stands.
+  const int64_t directory = AStream.Position() + 4 - FMakerNoteStart;
   LoadReader(kOlympusLayout, &TzorOlympIFD::StaticClass(), AStream, FMakerNoteStart - AStream.Position());
+  if (!FExif) return;
+  // Only type-13 entries lead to sub-directories here, with the maker note's base; their offsets
+  // are kept apart from those of the enclosing reader, which count from elsewhere.
+  TzorExifOffsetArray offsets;
+  offsets.Add(static_cast<TzorExifValueOffset>(directory));
+  LoadOlympusSubIFDs(*FExif, offsets, AStream, FMakerNoteStart, true);
 }
 
 }  // namespace zor

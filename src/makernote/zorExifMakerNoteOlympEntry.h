@@ -6,6 +6,9 @@
 //   move the offsets back into place. Tag 0x2020 leads to a camera-settings sub-directory.
 // Newer layout ("OLYMPUS\0"):  signature (8), "II"/"MM", 2 bytes not interpreted, then one
 //   directory whose offsets count from the maker note's first byte (in an EXIF block).
+// In both, an entry of type 13 (Equipment, CameraSettings, RawDevelopment, ImageProcessing,
+//   FocusInfo and the others in newer cameras) holds the offset of a sub-directory, read with the
+//   directory's own base.
 #pragma once
 
 #include <string>
@@ -27,8 +30,25 @@ class TzorOlympEntry : public TzorExifEntry {
   const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
   using TzorExifEntry::TzorExifEntry;
   std::string GetName() const override;
-  // Reads what the entry leads to once the whole directory is read.
-  virtual void LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart) {}
+  // Type 13 items are 4-byte directory offsets.
+  void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
+                      TzorExifValueCount ACount) override;
+  // Reads what the entry leads to once the whole directory is read: the sub-directory of an
+  // entry of type 13 (the newer cameras' form of Equipment, CameraSettings and the others).
+  virtual void LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart);
+  // One item of type 13: the offset of a directory.
+  bool IsIFDPointer() const { return Type_() == etyIFD && Data().ByteLength() == 4; }
+  TzorExifCustomIFD* SubIFD() const;
+
+  // An entry with a sub-directory shows "&nbsp;" as its value and the directory's rows below.
+  bool DoFillHTMLValueExist() override { return SubIFD() || inherited::DoFillHTMLValueExist(); }
+
+ protected:
+  // Reads the entry's sub-directory as its child: where a type-13 entry points, else at the
+  // entry's own value; counted from AStart. Not when that offset was read before (its own parent,
+  // say) or the reader's budget of directories is spent.
+  void ReadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart,
+                  TzorExifIFDClass AIFDClass);
 };
 
 class TzorOlympUndefinedEntry : public TzorOlympEntry {
@@ -49,13 +69,24 @@ class TzorOlympCameraIDEntry : public TzorOlympUndefinedEntry {
   std::string GetValue() const override;
 };
 
-// The sub-directory of tag 0x2020; its entries are plain entries.
-class TzorOlympCameraSettingsEntryIFD : public TzorExifCustomIFD {
+// A sub-directory (Equipment, CameraSettings ...): plain entries, the first of them its version,
+// tag 0x0000, whose two zero bytes after a count of 6 are no padding.
+class TzorOlympSubIFD : public TzorExifCustomIFD {
  public:
   using inherited = TzorExifCustomIFD;
   static const TzorExifCustomIFDClass& StaticClass();
   const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
   using TzorExifCustomIFD::TzorExifCustomIFD;
+  bool MayPadSixEntries() const override { return false; }
+};
+
+// The sub-directory of tag 0x2020, with its preview.
+class TzorOlympCameraSettingsEntryIFD : public TzorOlympSubIFD {
+ public:
+  using inherited = TzorOlympSubIFD;
+  static const TzorExifCustomIFDClass& StaticClass();
+  const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
+  using TzorOlympSubIFD::TzorOlympSubIFD;
   // The preview is taken at once, counted from the directory's own base.
   void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream) override;
   void FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
@@ -68,10 +99,9 @@ class TzorOlympCameraSettingsEntry : public TzorOlympEntry {
   static const TzorExifEntryClass& StaticClass();
   const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
   using TzorOlympEntry::TzorOlympEntry;
+  // The sub-directory in either form: at the entry's offset (UNDEFINED bytes) or where it points
+  // (type 13).
   void LoadSubIFD(TzorExifOffsetArray& AOffsetArray, TzorStream& AStream, int64_t AStart) override;
-  bool DoFillHTMLValueExist() override { return ItemCount() > 0; }
-  void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
-                     TzorHTMLColumns AColumns) override;
 };
 
 // Tag 0x2050: the bytes as lines of text.
@@ -84,7 +114,7 @@ class TzorOlympFocusInfoEntry : public TzorOlympUndefinedEntry {
   void Clear() override;
   void LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
                       TzorExifValueCount ACount) override;
-  bool DoFillHTMLValueExist() override { return Type_() == etyUndefined; }
+  bool DoFillHTMLValueExist() override { return Type_() == etyUndefined || SubIFD(); }
   void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
                      TzorHTMLColumns AColumns) override;
   const std::string& FocusInfo() const { return FFocusInfo; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,27 @@ std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros) {
     while (text.size() > point + 1 && text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   if (text == "-0") return "0";
+  UseLocaleDecimalSeparator(text);
+  return text;
+}
+
+std::string FloatToGeneralText(double AValue, int APrecision) {
+  if (std::isnan(AValue)) return "NAN";
+  if (std::isinf(AValue)) return AValue < 0 ? "-INF" : "INF";
+  // to_chars's general form picks fixed or scientific as the format does (the exponent below -4
+  // or at least the precision) and never takes the process locale's decimal point.
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), AValue, std::chars_format::general,
+                                 std::clamp(APrecision, 1, 17));
+  if (ec != std::errc()) return "?";
+  std::string text(buffer, end);
+  // "e+20" and "e-07" become "E20" and "E-7".
+  if (const size_t e = text.find('e'); e != std::string::npos) {
+    const bool negative = text[e + 1] == '-';
+    size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0') ++digits;
+    text = text.substr(0, e) + (negative ? "E-" : "E") + text.substr(digits);
+  }
   UseLocaleDecimalSeparator(text);
   return text;
 }

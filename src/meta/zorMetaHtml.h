@@ -27,6 +27,11 @@ void ResetLocaleDecimalSeparator();
 // place where number texts get their separator.
 void UseLocaleDecimalSeparator(std::string& ANumberText);
 std::string FloatToText(double AValue, int ADecimals, bool AKeepTrailingZeros);
+// The general number format: up to APrecision significant digits without trailing zeros, fixed
+// while the value has at most APrecision integer digits and is not below 1E-4, scientific
+// otherwise, with "E", a minus sign only for a negative exponent and no leading zeros (1E20,
+// 1.5E-7); "NAN", "INF" and "-INF" for what is no number. The locale's decimal separator.
+std::string FloatToGeneralText(double AValue, int APrecision);
 // The four bytes of a code, least significant first, decoded with the system's 8-bit code page.
 std::string FourCCToText(uint32_t ACode);
 std::string UnknownValueText(const std::string& AText);

@@ -43,7 +43,10 @@ void TzorQuillexDataSource::SetMetaFile(TzorNodePtr<TzorMetaFile> AMetaFile) {
 }
 
 void TzorQuillexDataSource::SetMetaFileName(const std::string& AFileName) {
-  if (AFileName == FMetaFileName) return;
+  if (AFileName == FMetaFileName) {
+    platform::TzorFileStamp now;
+    if (AFileName.empty() || (platform::GetFileStamp(AFileName, now) && now == FMetaFileStamp)) return;
+  }
   SetMetaFile(nullptr);
   if (AFileName.empty()) return;
   TzorFileStream stream(AFileName);
@@ -53,6 +56,7 @@ void TzorQuillexDataSource::SetMetaFileName(const std::string& AFileName) {
   file->LoadFromStream(stream);  // on failure the half-built file is freed unheard
   SetMetaFile(std::move(file));
   FMetaFileName = AFileName;
+  FMetaFileStamp = stream.Stamp();
   if (OnMetaFileNameChange) OnMetaFileNameChange(*this);
 }
 

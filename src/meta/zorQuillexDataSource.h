@@ -24,8 +24,10 @@ class TzorQuillexDataSource {
   // Replaces the file (taking ownership); the old one is freed, its segments announced destroyed.
   void SetMetaFile(TzorNodePtr<TzorMetaFile> AMetaFile);
   const std::string& MetaFileName() const { return FMetaFileName; }
-  // Loads a file by name. Opening errors and parse errors pass to the caller with the data source
-  // left empty; a file no class recognises leaves it empty without error.
+  // Loads a file by name. The name already shown is loaded again only when the file's size or
+  // write time changed since (re-saved, its metadata rewritten); a true repeat does nothing.
+  // Opening errors and parse errors pass to the caller with the data source left empty; a file no
+  // class recognises leaves it empty without error.
   void SetMetaFileName(const std::string& AFileName);
 
   std::function<void(TzorQuillexDataSource&)> OnMetaFileNameChange;
@@ -37,6 +39,7 @@ class TzorQuillexDataSource {
   std::vector<TzorQuillexDataSourceClient*> FClientList;  // not owned: each listener owns its client
   TzorNodePtr<TzorMetaFile> FMetaFile;
   std::string FMetaFileName;
+  platform::TzorFileStamp FMetaFileStamp;  // of the file as it was loaded
   bool FDestroying = false;
 };
 

@@ -103,6 +103,10 @@ TzorFileStream::TzorFileStream(const std::string& AFileName)
 
 TzorFileStream::~TzorFileStream() = default;
 
+platform::TzorFileStamp TzorFileStream::Stamp() const {
+  return FFile->Stamp();
+}
+
 size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
   auto* out = static_cast<uint8_t*>(ABuffer);
   size_t done = 0;

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zor::platform {
-class TzorReadFile;
-}
+#include "platform/zorPlatform.h"
 
 namespace zor {
 
@@ -100,6 +98,8 @@ class TzorFileStream : public TzorStream {
   size_t Write(const void* ABuffer, size_t ACount) override;
   int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
   int64_t Size() const override { return FSize; }
+  // Size and write time of the file as it was opened.
+  platform::TzorFileStamp Stamp() const;
 
  protected:
   int64_t GetPosition() const override { return FPosition; }

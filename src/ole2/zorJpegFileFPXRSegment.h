@@ -77,7 +77,10 @@ class TzorFPXREntry2 : public TzorFPXRBaseEntry {
   TzorOLE2PropertySet* PropertySet() const { return FPropertySet; }
   bool FujiFilmFinePixS5ProMode() const { return FFujiFilmFinePixS5ProMode; }
 
-  std::string GetName() const override { return FName.empty() ? TzorFPXRBaseEntry::GetName() : FName; }
+  // The stream's name, control characters escaped.
+  std::string GetName() const override {
+    return FName.empty() ? TzorFPXRBaseEntry::GetName() : OLE2VisibleName(FName);
+  }
 
  private:
   bool FFujiFilmFinePixS5ProMode = false;

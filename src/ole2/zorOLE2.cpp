@@ -52,6 +52,29 @@ TzorGUID ReadGUID(TzorStream& AStream) {
   return TzorGUID::FromBytes(bytes);
 }
 
+std::string OLE2VisibleName(std::string_view AName) {
+  std::string text;
+  text.reserve(AName.size());
+  const auto escape = [&text](unsigned ACode) {
+    text += '\\';
+    for (int shift = 6; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((ACode >> shift) & 7));
+  };
+  for (size_t i = 0; i < AName.size(); ++i) {
+    const auto c = static_cast<unsigned char>(AName[i]);
+    // U+0080 to U+009F stand in UTF-8 as C2 80 to C2 9F.
+    const auto next = i + 1 < AName.size() ? static_cast<unsigned char>(AName[i + 1]) : 0u;
+    if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      escape(next);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      escape(c);
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
 // ---- directory entries ----
 
 TzorOLE2DirEntry TzorOLE2DirEntry::FromBytes(const uint8_t* P) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +31,11 @@ struct TzorGUID {
   bool operator==(const TzorGUID&) const = default;
 };
 TzorGUID ReadGUID(TzorStream& AStream);
+
+// A stream or storage name as it is shown: a control character (C0, DEL, C1) becomes a backslash
+// and its three octal digits, as such names are commonly written ("\005SummaryInformation").
+// Pages may hold no control character, and a replacement character would not tell which it was.
+std::string OLE2VisibleName(std::string_view AName);
 
 class TzorOLE2;
 class TzorOLE2Dir;

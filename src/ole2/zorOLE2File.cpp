@@ -43,11 +43,11 @@ void TzorOLE2FileSegment::FillFileSystemRows(TzorOLE2Base& ANode, int ALevel, co
                                              TzorStrings& AStrings) {
   const TzorOLE2DirEntry& e = ANode.Entry();
   const auto cell = [](const std::string& AText) { return "<td>" + AText + "</td>"; };
-  AStrings.push_back(AHtmlTab + "<tr>" + cell(HtmlIndent(ALevel) + HtmlEscape(ANode.Name())) +
-                     cell(std::to_string(e.Type_)) + cell(std::to_string(e.Flags)) +
-                     cell(std::to_string(e.UserFlags)) + cell(OLE2FileTimeCell(e.CreateTime)) +
-                     cell(OLE2FileTimeCell(e.ModifyTime)) + cell(std::to_string(e.PropType)) +
-                     cell(std::to_string(e.Size)) + "</tr>");
+  AStrings.push_back(
+      AHtmlTab + "<tr>" + cell(HtmlIndent(ALevel) + HtmlEscape(OLE2VisibleName(ANode.Name()))) +
+      cell(std::to_string(e.Type_)) + cell(std::to_string(e.Flags)) + cell(std::to_string(e.UserFlags)) +
+      cell(OLE2FileTimeCell(e.CreateTime)) + cell(OLE2FileTimeCell(e.ModifyTime)) +
+      cell(std::to_string(e.PropType)) + cell(std::to_string(e.Size)) + "</tr>");
   auto* dir = dynamic_cast<TzorOLE2Dir*>(&ANode);
   if (!dir) return;
   for (int i = 0; i < dir->DirCount(); ++i)

@@ -212,7 +212,8 @@ void SetFPXRMode(bool AValue) {
 std::string FmtIdToPropStgName(const TzorGUID& AFmtId) {
   for (const auto& reserved : kReservedSetNames)
     if (reserved.FMTID == AFmtId) return std::string("\x05") + reserved.Name;
-  // 128 bits, least significant bit of the first byte first, five bits per character.
+  // 128 bits, least significant bit of the first byte first, five bits per character; a letter
+  // whose bits begin a byte is upper case.
   static constexpr char kMap[] = "abcdefghijklmnopqrstuvwxyz012345";
   const auto bytes = AFmtId.Bytes();
   std::string name = "\x05";
@@ -220,7 +221,8 @@ std::string FmtIdToPropStgName(const TzorGUID& AFmtId) {
     unsigned value = 0;
     for (int k = 0; k < 5 && bit + k < 128; ++k)
       value |= ((bytes[static_cast<size_t>((bit + k) / 8)] >> ((bit + k) % 8)) & 1u) << k;
-    name += kMap[value];
+    const char letter = kMap[value];
+    name += bit % 8 == 0 && letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   }
   return name;
 }
@@ -314,11 +316,8 @@ void TzorOLE2PropertyValueVT_R4::ReadData(TzorStream& AStream, uint32_t AType, u
 }
 
 std::string TzorOLE2PropertyValueVT_R4::GetValue() const {
-  char text[64];
-  std::snprintf(text, sizeof(text), "%.15Lg", static_cast<long double>(FData));
-  std::string result = text;
-  ReplaceAll(result, ".", LocaleDecimalSeparator());
-  return result;
+  // Widening a single is exact, to a double as to an extended: 15 digits of either are the same.
+  return FloatToGeneralText(static_cast<double>(FData), 15);
 }
 
 void TzorOLE2PropertyValueVT_BOOL::ReadData(TzorStream& AStream, uint32_t AType, uint16_t ACP) {

@@ -33,7 +33,8 @@ inline constexpr TzorGUID kFMTID_UserDefinedProperties{
     0xD5CDD505, 0x2E9C, 0x101B, {0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE}};
 
 // The storage name of a property set: the reserved names of the well-known sets, otherwise the
-// identifier's bytes, five bits at a time, as letters and digits; both after the character 5.
+// identifier's bytes, five bits at a time, as letters and digits (a letter that begins a byte in
+// upper case); both after the character 5.
 std::string FmtIdToPropStgName(const TzorGUID& AFmtId);
 // "VT_LPSTR", "Vector of VT_I2", "0000FFFF" ...
 std::string VariantTypeName(uint32_t AType);
@@ -500,7 +501,8 @@ class TzorOLE2PropertySet : public TzorOLE2PropertyObject {
   // What the set may still build: value objects and bytes, both in proportion to its stream.
   void Charge(int64_t AObjects, int64_t ABytes);
 
-  std::string GetName() const override { return FName.empty() ? "Property set" : FName; }
+  // The stream's name from the root down, control characters escaped.
+  std::string GetName() const override { return FName.empty() ? "Property set" : OLE2VisibleName(FName); }
   void GetHTMLColumns(TzorHTMLColumns& AColumns) override;
   bool DoFillHTMLValueExist() override { return FAudio != nullptr; }
   void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,

@@ -527,10 +527,11 @@ void Tzor8BIMThumbnailBlock::LoadData(TzorMemoryStream& AData) {
     TzorMemoryStream& thumb = ForceThumbnailStream();
     thumb.CopyFrom(AData, count);
     if (FID != kOldThumbnailID) return;
-    // The old resource keeps red and blue exchanged inside its JPEG picture.
+    // Photoshop 4 wrote this picture with red and blue exchanged. The decoded rows stand R, G, B;
+    // a bitmap's pixels stand B, G, R: written unchanged, each pixel's first and third byte trade
+    // places, which puts red and blue back.
     try {
-      TzorRgbImage image = JpegDecodeRgb(thumb.Memory(), static_cast<size_t>(thumb.Size()));
-      for (size_t i = 0; i + 2 < image.Rows.size(); i += 3) std::swap(image.Rows[i], image.Rows[i + 2]);
+      const TzorRgbImage image = JpegDecodeRgb(thumb.Memory(), static_cast<size_t>(thumb.Size()));
       TzorMemoryStream bitmap;
       image.SaveAsBmp(bitmap);
       thumb.Clear();

@@ -36,9 +36,12 @@ unsigned AnsiCodePage();
 std::string Utf8ToAnsi(std::string_view AText);
 
 // A file time (100-nanosecond intervals since 1601-01-01 UTC) as local time in the locale's short
-// date followed by its long time; the time is left out at exactly midnight. False when the time
-// cannot be converted.
+// date followed by its long time; the time is left out at exactly midnight. Every file time below
+// kFileTimeLimit converts (durations stored as file times fall in 1601) unless its local time
+// falls before 1601; false for those.
 bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText);
+// Where the system's conversion of file times ends: 2^63, in the year 30828.
+inline constexpr uint64_t kFileTimeLimit = uint64_t{1} << 63;
 
 // System colours, as 0x00RRGGBB.
 enum class TzorSysColor { scWindow, scWindowText, scButtonFace, scGrayText };
@@ -60,6 +63,16 @@ class TzorNewFile {
 enum class TzorCreateResult { crCreated, crExists, crFailed };
 TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile);
 
+// What tells one version of a file from another under the same name: its size and the time it
+// was last written, in the system's own units (compared, never shown).
+struct TzorFileStamp {
+  uint64_t Size = 0;
+  int64_t WriteTime = 0;
+  bool operator==(const TzorFileStamp&) const = default;
+};
+// The stamp of the file the name stands for now; false when there is none.
+bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp);
+
 // A file opened for reading with sharing allowed for other readers and writers.
 class TzorReadFile {
  public:
@@ -67,6 +80,8 @@ class TzorReadFile {
   // Reads up to ACount bytes at AOffset; gives the number read (0 at the end).
   virtual size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) = 0;
   virtual uint64_t Size() const = 0;
+  // The stamp of the opened file as it was opened.
+  virtual TzorFileStamp Stamp() const = 0;
 };
 // Raises EzorFileError with the system's reason when the file cannot be opened, and with
 // kNotARegularFile for a pipe, device or socket (never waiting for one to become ready).

@@ -7,6 +7,7 @@
 
 #include "exif/zorJpegFileExifSegment.h"
 #include "makernote/zorExifMakerNoteKYOCERAEntry.h"
+#include "makernote/zorExifMakerNoteOlympEntry.h"
 #include "meta/zorMetaRegistry.h"
 #include "startup/zorStartup.h"
 #include "zorMakerNoteTestSupport.h"
@@ -91,7 +92,16 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
       {"Pentax.jpg", "TzorExifMakerNoteAOCEntry", true, 72, {}},
       {"Ricoh.jpg", "TzorExifMakerNoteRicohEntry", true, 11, {{0x0001, "RDC"}, {0x0002, "Rev0104"}}},
       {"Ricoh2.jpg", "TzorExifMakerNoteRicohEntry", true, 9, {{0x0002, "Rev2219"}}},
-      {"GE.jpg", "TzorExifMakerNoteGE_0Entry", true, 11, {{0x0104, "1694568960"}}},
+      // GE counts its offsets from 2 bytes before the maker note: the make and model stand there.
+      {"GE.jpg",
+       "TzorExifMakerNoteGE_0Entry",
+       true,
+       11,
+       {{0x0104, "1694568960"},
+        {0x0204, "1 (10/10)"},
+        {0x0205, "9.47 (9470/1000)"},
+        {0x0207, "E1035"},
+        {0x0300, "GE DIGITAL CAMERA"}}},
   };
   for (const CorpusNote& expected : notes) {
     SCOPED_TRACE(expected.File);
@@ -118,6 +128,43 @@ TEST_F(MakerNoteCorpus, VendorDirectoriesHoldTheEntriesOfTheFiles) {
         if (directory->Entries(i)->GetName() == name) entry = directory->Entries(i);
       ASSERT_NE(entry, nullptr) << name;
       EXPECT_EQ(TextOf(*entry), value) << name;
+    }
+  }
+}
+
+TEST_F(MakerNoteCorpus, OlympusSubDirectoriesOfType13AreRead) {
+  auto file = Load(Root() / "Olympus2.jpg");
+  ASSERT_NE(file, nullptr);
+  TzorExifMakerNoteEntryEx* note = NoteOf(*file);
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(note->Exif(), nullptr);
+  ASSERT_GT(note->Exif()->IFDCount(), 0);
+  TzorExifCustomIFD* directory = note->Exif()->IFDs(0);
+  // Each sub-directory with its entry count in the file and a few values checked by hand.
+  const struct {
+    TzorExifTag Tag;
+    int Entries;
+    std::vector<std::pair<TzorExifTag, std::string>> Values;
+  } expected[] = {
+      {0x2010, 6, {{0x0100, "D4328"}, {0x0101, "C90500055"}, {0x0102, "0171612001128001"}, {0x0104, "4097"}}},
+      {0x2020, 36, {{0x0200, "2"}, {0x0202, "5"}}},
+      {0x2030, 2, {}},
+      {0x2040, 24, {}},
+      {0x2050, 54, {}},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Tag);
+    auto* entry = MetaCast<TzorOlympEntry>(directory->FindEntry(e.Tag, false));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetHTMLColumnValue(colSize), "4 (1)");
+    ASSERT_NE(entry->SubIFD(), nullptr);
+    EXPECT_EQ(entry->SubIFD()->EntryCount(), e.Entries);
+    for (const auto& [tag, value] : e.Values) {
+      TzorExifEntry* sub = entry->SubIFD()->FindEntry(tag, false);
+      ASSERT_NE(sub, nullptr) << std::hex << tag;
+      std::string text = sub->GetValue();
+      while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.pop_back();
+      EXPECT_EQ(text, value) << std::hex << tag;
     }
   }
 }

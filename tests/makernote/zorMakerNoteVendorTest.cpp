@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 
+#include <tuple>
+
 #include "makernote/zorExifMakerNote610Entry.h"
 #include "makernote/zorExifMakerNoteAOCEntry.h"
 #include "makernote/zorExifMakerNoteKYOCERAEntry.h"
@@ -161,6 +163,107 @@ TEST(OlympusMakerNote, NewerLayoutCountsFromTheMakerNoteInItsOwnByteOrder) {
   size_t images = 0;
   for (size_t at = report.find("<img"); at != std::string::npos; at = report.find("<img", at + 1)) ++images;
   EXPECT_EQ(images, 2u);
+}
+
+// Newer cameras store their sub-directories as entries of type 13 holding one offset: Equipment,
+// CameraSettings, FocusInfo here. Each directory begins with its version (tag 0x0000), Equipment's
+// has six entries; tag 0x0104 holds 101, 202 and 505. The newer layout counts from the maker
+// note, the older one from the TIFF header.
+std::vector<uint8_t> OlympusIFDPointerNote(bool AOlder, bool ABigEndian) {
+  MakerNoteBuilder b(ABigEndian);
+  if (AOlder)
+    b.Text(std::string("OLYMP\0\1\0", 8));
+  else
+    b.Text(std::string("OLYMPUS\0", 8)).Text(ABigEndian ? "MM" : "II").Text(std::string("\3\0", 2));
+  const uint32_t base = AOlder ? kMN : 0;
+  const uint32_t equipment = static_cast<uint32_t>(b.Size()) + 2 + 3 * 12 + 4;
+  const uint32_t settings = equipment + 2 + 6 * 12 + 4, focus = settings + 2 + 2 * 12 + 4;
+  b.U16(3);
+  b.Entry(0x2010, 13, 1, base + equipment);
+  b.Entry(0x2020, 13, 1, base + settings);
+  b.Entry(0x2050, 13, 1, base + focus);
+  b.U32(0);
+  const auto version = [&b] { b.U16(0x0000).U16(7).U32(4).Text("0100"); };
+  b.U16(6);
+  version();
+  for (uint16_t tag = 0x0100; tag <= 0x0103; ++tag) b.Entry(tag, 3, 1, b.InlineShort(tag & 0xF));
+  b.Entry(0x0104, 3, 1, b.InlineShort(101)).U32(0);
+  for (uint16_t value : {202, 505}) {
+    b.U16(2);
+    version();
+    b.Entry(0x0104, 3, 1, b.InlineShort(value)).U32(0);
+  }
+  b.Fill(8);
+  return b.Data();
+}
+
+TEST(OlympusMakerNote, EntriesOfType13LeadToTheirSubDirectories) {
+  const struct {
+    const char* What;
+    bool Older, BigEndian;
+  } cases[] = {
+      {"newer layout, little-endian", false, false},
+      {"newer layout, big-endian", false, true},
+      {"older layout", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    test::LoadedNote loaded = LoadNote(OlympusIFDPointerNote(c.Older, c.BigEndian), c.BigEndian);
+    TzorExifCustomIFD* directory = NoteIFD(loaded);
+    ASSERT_NE(directory, nullptr);
+    const std::string report = test::JoinLines(test::ReportLines(*directory));
+    for (const auto& [tag, name, value] : {std::tuple{0x2010, "Equipment", "101"},
+                                           {0x2020, "CameraSettings", "202"},
+                                           {0x2050, "FocusInfo", "505"}}) {
+      SCOPED_TRACE(name);
+      auto* entry = static_cast<TzorOlympEntry*>(directory->FindEntry(static_cast<TzorExifTag>(tag), false));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->GetName(), name);
+      EXPECT_EQ(entry->GetHTMLColumnValue(colSize), "4 (1)") << "one 4-byte offset";
+      ASSERT_NE(entry->SubIFD(), nullptr);
+      EXPECT_EQ(ValueOf(entry->SubIFD(), 0x0000), "48 49 48 48")
+          << "the version \"0100\" is an entry, not padding";
+      EXPECT_EQ(ValueOf(entry->SubIFD(), 0x0104), value);
+      // The entry's row holds no value of its own; its directory's rows follow.
+      const size_t row = report.find(std::string(name) + "</td>");
+      ASSERT_NE(row, std::string::npos) << report;
+      EXPECT_NE(report.find("&nbsp;", row), std::string::npos);
+      EXPECT_NE(report.find("<td>" + std::string(value) + "</td>", row), std::string::npos) << report;
+    }
+  }
+}
+
+TEST(HostileMakerNote, Type13SubDirectoriesAreReadOncePerOffsetAndNeverTheirParent) {
+  // Newer layout, directory at 12 with two entries: where each points.
+  const struct {
+    const char* What;
+    uint32_t Equipment, CameraSettings;
+    int EquipmentEntries, CameraSettingsEntries;  // -1: no sub-directory
+  } cases[] = {
+      {"the maker note's own directory", 12, 42, -1, 1},
+      {"both at one directory: the later entry reads it", 42, 42, -1, 1},
+      {"beyond the maker note", 0x7FFFFFF0, 42, 0, 1},
+      {"no offset", 0, 42, -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    MakerNoteBuilder b(false);
+    b.Text(std::string("OLYMPUS\0II\3\0", 12));
+    b.U16(2).Entry(0x2010, 13, 1, c.Equipment).Entry(0x2020, 13, 1, c.CameraSettings).U32(0);
+    ASSERT_EQ(b.Size(), 42u);
+    b.U16(1).Entry(0x0104, 3, 1, b.InlineShort(7)).U32(0).Fill(8);
+    test::LoadedNote loaded = LoadNote(b.Data());
+    TzorExifCustomIFD* directory = NoteIFD(loaded);
+    ASSERT_NE(directory, nullptr);
+    ASSERT_EQ(directory->EntryCount(), 2);
+    for (const auto& [tag, entries] :
+         {std::pair{0x2010, c.EquipmentEntries}, {0x2020, c.CameraSettingsEntries}}) {
+      SCOPED_TRACE(tag);
+      auto* entry = static_cast<TzorOlympEntry*>(directory->FindEntry(static_cast<TzorExifTag>(tag), false));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->SubIFD() ? entry->SubIFD()->EntryCount() : -1, entries);
+    }
+  }
 }
 
 // ---- Nikon ----
@@ -420,16 +523,38 @@ TEST(GEMakerNote, SecondKindReadsTwentyFiveEntriesFromByte14WhenItSays22) {
   EXPECT_EQ(ValueOf(directory, 25), "250");
 }
 
-TEST(GEMakerNote, FirstKindReadsTheTiffStructureAtByte10) {
-  MakerNoteBuilder b(true);
-  b.Text(std::string("GE\0\0\0\0\1\0\0\0", 10));
-  b.Text("MM").U16(42).U32(8);
-  b.U16(1).Entry(0x0300, 7, 8, 26).U32(0);
-  b.Text(std::string("GE CAM\0\0", 8));
-  test::LoadedNote loaded = LoadNote(b.Data(), false);
-  TzorExifCustomIFD* directory = NoteIFD(loaded);
-  ASSERT_NE(directory, nullptr);
-  EXPECT_EQ(ValueOf(directory, 0x0300), "GE CAM");
+TEST(GEMakerNote, FirstKindReadsTheTiffStructureAtByte10WithTheBaseItsValuesShow) {
+  // A TIFF header at byte 10 and its directory at 8; the model and the make stand after the
+  // entries (ALinkBytes: after the link to a next directory too, as TIFF writers put it), their
+  // offsets counted from the header, or from 12 bytes before it as GE's cameras count them.
+  const struct {
+    const char* What;
+    uint32_t LinkBytes;
+    uint32_t Gap;    // bytes between the directory and its values
+    uint32_t Shift;  // added to the offsets
+  } cases[] = {
+      {"counted from the header, after the link", 4, 0, 0},
+      {"counted from the header, after the entries", 0, 0, 0},
+      {"counted from the header, elsewhere", 4, 20, 0},
+      {"counted as GE's cameras count, after the entries", 0, 0, 12},
+      {"counted as GE's cameras count, after the link", 4, 0, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    MakerNoteBuilder b(true);
+    b.Text(std::string("GE\0\0\0\0\1\0\0\0", 10));
+    b.Text("MM").U16(42).U32(8);
+    const uint32_t values = 8 + 2 + 2 * 12 + c.LinkBytes + c.Gap + c.Shift;
+    b.U16(2).Entry(0x0207, 2, 6, values).Entry(0x0300, 7, 18, values + 6);
+    b.Fill(c.LinkBytes + c.Gap);
+    b.Text(std::string("E1035\0", 6)).Text(std::string("GE DIGITAL CAMERA\0", 18));
+    b.Fill(16);
+    test::LoadedNote loaded = LoadNote(b.Data(), false);
+    TzorExifCustomIFD* directory = NoteIFD(loaded);
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(ValueOf(directory, 0x0207), "E1035");
+    EXPECT_EQ(ValueOf(directory, 0x0300), "GE DIGITAL CAMERA");
+  }
 }
 
 TEST(Maker610Note, APreviewOnA256ByteStepAndTheSecondText) {

@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 #include <clocale>
+#include <limits>
 
 #include "meta/zorMeta.h"
 #include "zorByteBuilder.h"
@@ -41,6 +43,7 @@ TEST(HtmlText, FloatToTextUsesTheLocaleSeparator) {
     EXPECT_EQ(FloatToText(2.0, 2, false), "2");
     EXPECT_EQ(FloatToText(2.5, 2, true), "2,50");
     EXPECT_EQ(FloatToText(-1234.125, 3, true), "-1234,125") << "no thousands grouping";
+    EXPECT_EQ(FloatToGeneralText(1.5e-7, 15), "1,5E-7");
   }
   ResetLocaleDecimalSeparator();
   EXPECT_EQ(LocaleDecimalSeparator(), ".");
@@ -58,6 +61,27 @@ TEST(HtmlText, FloatToTextTrimsOnlyFractionZeros) {
                {-1.25, 1, false, "-1.2"},   {0.5, 3, false, "0.5"},   {-0.001, 2, false, "0"},
                {1.0 / 3, 4, true, "0.3333"}};
   for (const auto& c : cases) EXPECT_EQ(FloatToText(c.Value, c.Decimals, c.Keep), c.Text) << c.Value;
+}
+
+TEST(HtmlText, TheGeneralFormatWritesExponentsWithoutPlusAndLeadingZeros) {
+  ResetLocaleDecimalSeparator();
+  ASSERT_EQ(LocaleDecimalSeparator(), ".");  // the tests run in the C locale
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {{1e20, "1E20"},
+               {1.5e-7, "1.5E-7"},
+               {-2.5e-300, "-2.5E-300"},
+               {123456789012345.0, "123456789012345"},
+               {1e15, "1E15"},
+               {0.0001, "0.0001"},
+               {0.00001, "1E-5"},
+               {0.1 + 0.2, "0.3"},
+               {0, "0"},
+               {std::numeric_limits<double>::infinity(), "INF"},
+               {-std::numeric_limits<double>::infinity(), "-INF"},
+               {std::numeric_limits<double>::quiet_NaN(), "NAN"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToGeneralText(c.Value, 15), c.Text) << c.Value;
 }
 
 TEST(HtmlText, SmallFormatters) {

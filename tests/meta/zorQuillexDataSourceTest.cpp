@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "meta/zorMetaRegistry.h"
@@ -59,6 +60,65 @@ TEST_F(DataSource, LoadingAnnouncesSegmentsInFileOrderAndUnloadingLastFirst) {
   EXPECT_THAT(recorder.Heard, ElementsAre("-Info b", "-Info a"));
   EXPECT_EQ(source.MetaFile(), nullptr);
   EXPECT_EQ(nameChanges, 3);
+}
+
+TEST_F(DataSource, TheShownNameIsLoadedAgainOnlyWhenTheFileChanged) {
+  // Steps on one name, in order; each with what the client hears when it is loaded again.
+  const auto file = [](const char* ASegments) {
+    test::ByteBuilder b;
+    b.Text("ZQTF");
+    for (const char* s = ASegments; *s; ++s) b.Text("I").U16LE(1).U8(static_cast<uint8_t>(*s));
+    return b.Data();
+  };
+  // Write times a whole second apart, whatever the file system's resolution.
+  int64_t seconds = 1600000000;
+  const auto stamp = [&](const std::string& APath) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ++seconds;
+    ASSERT_EQ(::utimensat(AT_FDCWD, APath.c_str(), times, 0), 0);
+  };
+  const struct {
+    const char* What;
+    const char* Segments;  // the file's new content; nullptr: left alone
+    bool NewWriteTime;
+    std::vector<std::string> Heard;
+  } steps[] = {
+      {"a true repeat", nullptr, false, {}},
+      {"re-saved with other metadata", "cd", true, {"-Info b", "-Info a", "+Info c", "+Info d"}},
+      {"the same size, written again", "ef", true, {"-Info d", "-Info c", "+Info e", "+Info f"}},
+      {"another size, the same write time", "g", false, {"-Info f", "-Info e", "+Info g"}},
+      {"touched, the bytes unchanged", nullptr, true, {"-Info g", "+Info g"}},
+      {"a true repeat again", nullptr, false, {}},
+  };
+  const std::string path = Folder.Write("same.zqtf", file("ab"));
+  stamp(path);
+  TzorQuillexDataSource source;
+  Recorder recorder;
+  TzorQuillexDataSourceClient client(&source, recorder.Proc());
+  source.SetMetaFileName(path);
+  ASSERT_THAT(recorder.Heard, ElementsAre("+Info a", "+Info b"));
+  struct stat before {};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.What);
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    if (step.Segments) Folder.Write("same.zqtf", file(step.Segments));
+    if (step.NewWriteTime) {
+      stamp(path);
+    } else {
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    recorder.Heard.clear();
+    source.SetMetaFileName(path);
+    EXPECT_EQ(recorder.Heard, step.Heard);
+    EXPECT_EQ(source.MetaFileName(), path);
+  }
+  // Removed from disk: loaded again, and failing like any file that cannot be opened.
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  recorder.Heard.clear();
+  EXPECT_THROW(source.SetMetaFileName(path), platform::EzorFileError);
+  EXPECT_THAT(recorder.Heard, ElementsAre("-Info g"));
+  EXPECT_EQ(source.MetaFile(), nullptr);
 }
 
 TEST_F(DataSource, LateClientsHearExistingSegmentsAndLeaveInFileOrder) {

@@ -115,6 +115,7 @@ TEST_F(OLE2Files, ShowEveryPropertySetStreamAndTheWholeStorageTree) {
   ASSERT_TRUE(outer && inner);
   EXPECT_EQ(outer->Name(), "Root Entry\\\x05SummaryInformation");
   EXPECT_EQ(inner->Name(), "Root Entry\\ObjectPool\\\x05SummaryInformation");
+  EXPECT_EQ(outer->GetName(), "Root Entry\\\\005SummaryInformation") << "the shown name escapes the 5";
   EXPECT_EQ(inner->GetItem(0)->GetItem(1)->GetValue(), "\xEC\x95\x88\xEB\x85\x95");
   EXPECT_EQ(segment->GetItem(2)->ItemCount(), 0);
 
@@ -132,10 +133,10 @@ TEST_F(OLE2Files, ShowEveryPropertySetStreamAndTheWholeStorageTree) {
       "<tr><td>Root Entry</td><td>5</td>",
       "<tr><td>&nbsp;ObjectPool</td><td>1</td><td>1</td><td>0</td><td>" + HtmlEscape(created) +
           "</td><td>&nbsp;</td><td>0</td><td>0</td></tr>",
-      "<tr><td>&nbsp;&nbsp;\xEF\xBF\xBDSummaryInformation</td>",
+      "<tr><td>&nbsp;&nbsp;\\005SummaryInformation</td>",
       "<tr><td>&nbsp;&nbsp;Data &amp; more</td><td>2</td><td>1</td><td>0</td><td>&nbsp;</td>"
       "<td>&nbsp;</td><td>0</td><td>1</td></tr>",
-      "<tr><td>&nbsp;\xEF\xBF\xBDSummaryInformation</td>",
+      "<tr><td>&nbsp;\\005SummaryInformation</td>",
       "<tr><td>&nbsp;WordDocument</td><td>2</td><td>1</td><td>0</td><td>&nbsp;</td><td>&nbsp;</td><td>0</"
       "td><td>5000</td></tr>",
   };
@@ -302,8 +303,15 @@ TEST_F(OLE2Corpus, AnOfficeDocumentShowsItsFileSystemAndEveryProperty) {
   const std::string page = QuillexPages(ppt, tabs);
   EXPECT_THAT(tabs, ElementsAre("OLE2"));
   for (const char* name :
-       {"PowerPoint Document", "Current User", "SummaryInformation", "DocumentSummaryInformation"})
+       {"PowerPoint Document", "Current User", "\\005SummaryInformation", "\\005DocumentSummaryInformation"})
     EXPECT_THAT(page, HasSubstr(std::string(name) + "</td><td>2</td>")) << name;
+  // The names' character 5 shows escaped, in the pages as in the JSON, never replaced.
+  EXPECT_THAT(page, HasSubstr("\xE5\x88\x80\\\\005SummaryInformation</td>"));
+  EXPECT_THAT(page, Not(HasSubstr("\xEF\xBF\xBD")));
+  std::ostringstream json, errors;
+  ASSERT_EQ(RunQuillex({"--json", ppt}, json, errors, false), 0) << errors.str();
+  EXPECT_THAT(json.str(), HasSubstr("\"name\":\"\xE5\x88\x80\\\\\\\\005DocumentSummaryInformation\""));
+  EXPECT_THAT(json.str(), Not(HasSubstr("\\u0005")));
   for (const char* row :
        {"Title</td><td>00000002</td><td>VT_LPSTR</td><td>title</td>",
         "Author</td><td>00000004</td><td>VT_LPSTR</td><td>author</td>",

@@ -10,6 +10,7 @@
 #include "platform/zorPlatform.h"
 #include "zorPropertySetBuilder.h"
 #include "zorTestFiles.h"
+#include "zorTestLocale.h"
 
 namespace zor {
 namespace {
@@ -81,6 +82,14 @@ TEST_F(PropertySets, EveryValueTypeReadsAndShowsItsValue) {
       {test::VtI4(-70000), "VT_I4", "-70000"},
       {WithType(4, ByteBuilder().U32LE(0x3FC00000).Data()), "VT_R4", "1.5"},
       {WithType(4, ByteBuilder().U32LE(0x3DCCCCCD).Data()), "VT_R4", "0.100000001490116"},
+      // Exponents as "E" and their digits, a sign only when negative: the single nearest 1E20,
+      // the one nearest 1.5E-7, 2^-20, 2^64.
+      {WithType(4, ByteBuilder().U32LE(0x60AD78EC).Data()), "VT_R4", "1.00000002004088E20"},
+      {WithType(4, ByteBuilder().U32LE(0x34210FB0).Data()), "VT_R4", "1.50000005305628E-7"},
+      {WithType(4, ByteBuilder().U32LE(0x35800000).Data()), "VT_R4", "9.5367431640625E-7"},
+      {WithType(4, ByteBuilder().U32LE(0xDF800000).Data()), "VT_R4", "-1.84467440737096E19"},
+      {WithType(4, ByteBuilder().U32LE(0x3A83126F).Data()), "VT_R4", "0.00100000004749745"},
+      {WithType(4, ByteBuilder().U32LE(0x7F800000).Data()), "VT_R4", "INF"},
       {test::VtBool(-1), "VT_BOOL", "True"},
       {test::VtBool(0), "VT_BOOL", "False"},
       {WithType(18, ByteBuilder().U16LE(65535).Data()), "VT_UI2", "65535"},
@@ -145,6 +154,33 @@ TEST_F(PropertySets, EveryValueTypeReadsAndShowsItsValue) {
   EXPECT_EQ(Property(section, id)->GetValue(), "7");
 }
 
+TEST_F(PropertySets, DurationsAndTimesBefore1970AreShown) {
+  // A duration is stored as a file time counted from 1601: it shows as a time on 1601-01-01.
+  test::ScopedEnv zone("TZ", "UTC");
+  tzset();
+  const struct {
+    uint32_t ID;
+    uint64_t FileTime;
+    const char* Name;
+    const char* Text;  // the C locale's short date and long time
+  } cases[] = {
+      {10, 6000000000ull, "Total editing time", "01/01/01 00:10:00"},
+      {12, 94355280000000000ull, "Create date/time", "01/01/00 12:00:00"},
+      {13, 116444736000000000ull - 864000000000ull, "Last saved date/time", "12/31/69"},
+  };
+  PropertySetBuilder b;
+  auto& section = b.AddSection(test::kSummaryFmtId);
+  for (const auto& c : cases) section.Add(c.ID, test::VtFiletime(c.FileTime));
+  TzorOLE2PropertySet& set = Read(b.Build());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TzorOLE2Property* property = Property(Section(set, 0), c.ID);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetName(), c.Name);
+    EXPECT_EQ(property->GetValue(), c.Text);
+  }
+}
+
 TEST_F(PropertySets, VariantTypeNames) {
   EXPECT_EQ(VariantTypeName(0x1002), "Vector of VT_I2");
   EXPECT_EQ(VariantTypeName(0x2003), "Array of VT_I4");
@@ -196,16 +232,33 @@ TEST_F(PropertySets, PropertiesAndSectionsAreNamedByTheirKind) {
 }
 
 TEST_F(PropertySets, OtherFormatIdentifiersAreNamedByTheirBits) {
-  TzorGUID zero;
-  EXPECT_EQ(FmtIdToPropStgName(zero), "\x05" + std::string(26, 'a'));
-  TzorGUID ones{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
-  EXPECT_EQ(FmtIdToPropStgName(ones), "\x05" + std::string(25, '5') + "h");
+  // Five bits a character, the first byte's lowest bit first; a letter whose bits begin a byte
+  // (characters 0, 8, 16 and 24) is upper case.
   TzorGUID one;
   one.D1 = 0x21;  // bits 0 and 5: "b" then "b"
-  EXPECT_EQ(FmtIdToPropStgName(one),
-            "\x05"
-            "bb" +
-                std::string(24, 'a'));
+  const struct {
+    const char* What;
+    TzorGUID FmtId;
+    std::string Name;
+  } cases[] = {
+      {"all bits clear", TzorGUID{}, "AaaaaaaaAaaaaaaaAaaaaaaaAa"},
+      {"all bits set: digits, and the last three bits",
+       TzorGUID{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+       std::string(25, '5') + "h"},
+      {"bits 0 and 5", one, "Bb" + std::string(6, 'a') + "Aaaaaaaa" + "Aaaaaaaa" + "Aa"},
+      {"IID_IPropertySetStorage", TzorGUID{0x0000013A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}},
+       "0jaaaaaaAaaaaadaAaaaaaaaGc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(FmtIdToPropStgName(c.FmtId), "\x05" + c.Name);
+  }
+  // A section of such a set is named so, without the character 5.
+  PropertySetBuilder b;
+  b.AddSection(test::Guid(0x0000013A, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46})).Add(2, test::VtI4(1));
+  TzorOLE2PropertySet& set = Read(b.Build());
+  ASSERT_EQ(set.ItemCount(), 1);
+  EXPECT_EQ(Section(set, 0)->GetName(), "0jaaaaaaAaaaaadaAaaaaaaaGc");
 }
 
 TEST_F(PropertySets, TextInTheSectionsCodePageIsDecoded) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ole2/zorOLE2.h"
+#include "platform/zorUtf.h"
 #include "zorCfbBuilder.h"
 #include "zorTestFiles.h"
 
@@ -186,6 +187,35 @@ TEST(OLE2Reader, ANameFillingAllCharactersIsUsedWhole) {
   TzorOLE2 ole2(stream);
   ASSERT_NE(ole2.RootDir(), nullptr);
   EXPECT_EQ(ole2.RootDir()->Files(0)->Name(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+}
+
+TEST(OLE2Reader, ControlCharactersInNamesAreShownAsOctalEscapes) {
+  // The names stay as stored for the reader; only the shown form escapes.
+  const struct {
+    std::u16string Stored;
+    std::string Shown;
+  } cases[] = {
+      {u"\x05SummaryInformation", "\\005SummaryInformation"},
+      {u"\x01\x1F\x7F", "\\001\\037\\177"},
+      {u"tab\tand\nline", "tab\\011and\\012line"},
+      {u"C1 \x85 and \x9F", "C1 \\205 and \\237"},
+      {u"\u00A0\u00E9\u5200 stay", "\xC2\xA0\xC3\xA9\xE5\x88\x80 stay"},
+  };
+  CfbBuilder b;
+  for (const auto& c : cases) b.Stream(c.Stored, {1});
+  TzorMemoryStream stream(b.Build());
+  TzorOLE2 ole2(stream);
+  ASSERT_NE(ole2.RootDir(), nullptr);
+  ASSERT_EQ(ole2.RootDir()->FileCount(), static_cast<int>(std::size(cases)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    const TzorOLE2FileNode* file = nullptr;
+    for (int i = 0; i < ole2.RootDir()->FileCount(); ++i)
+      if (ole2.RootDir()->Files(i)->Name() == Utf16ToUtf8(c.Stored.data(), c.Stored.size()))
+        file = ole2.RootDir()->Files(i);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(OLE2VisibleName(file->Name()), c.Shown);
+  }
 }
 
 // ---- damaged files ----

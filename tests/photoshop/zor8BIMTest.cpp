@@ -291,22 +291,44 @@ TEST_F(Blocks, RawThumbnailsSwapRedAndBlueOnlyInTheNewResource) {
   EXPECT_THAT(text, HasSubstr("<img"));
 }
 
-TEST_F(Blocks, JpegThumbnailsShowAsPicturesTheOldOneDecodedToABitmap) {
-  const std::vector<uint8_t> jpeg = SolidJpeg(16, 8, 250, 10, 10);
+TEST_F(Blocks, JpegThumbnailsShowAsPicturesTheOldOneWithRedAndBlueExchanged) {
+  // A picture of R 128, G 112, B 63: the new resource shows it as it is; the old one (Photoshop 4
+  // stored it with red and blue exchanged) becomes a bitmap with the first and third byte of every
+  // pixel exchanged.
+  const std::vector<uint8_t> jpeg = SolidJpeg(16, 8, 128, 112, 63);
   test::ByteBuilder data = test::ThumbnailHead(1, 16, 8, 48, static_cast<uint32_t>(jpeg.size()));
   data.Bytes(jpeg);
+  const struct {
+    uint16_t ID;
+    const char* Type;
+    int R, G, B;
+  } cases[] = {
+      {1036, "jpg", 128, 112, 63},
+      {1033, "bmp", 63, 112, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ID);
+    BlockListBuilder b;
+    b.Block(c.ID, data.Data());
+    auto list = Load(b);
+    ASSERT_EQ(list->BlockCount(), 1);
+    Tzor8BIMBlock& block = *list->Blocks(0);
+    ASSERT_TRUE(block.HasThumbnail());
+    block.ThumbnailStream()->SetPosition(0);
+    EXPECT_EQ(DetectImageType(*block.ThumbnailStream()), c.Type);
+    const TzorPicture picture = Thumbnail(block);
+    ASSERT_EQ(picture.Width, 16);
+    ASSERT_EQ(picture.Height, 8);
+    const uint32_t pixel = picture.Pixel(0, 0);
+    // JPEG coding moves a solid colour by a step or two.
+    EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), c.R, 3) << std::hex << pixel;
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), c.G, 3) << std::hex << pixel;
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), c.B, 3) << std::hex << pixel;
+    EXPECT_EQ(ReportRows(Lines(*list)).size(), 1u);
+  }
   BlockListBuilder b;
-  b.Block(1036, data.Data()).Block(1033, data.Data());
-  auto list = Load(b);
-  ASSERT_EQ(list->BlockCount(), 2);
-  EXPECT_EQ(list->Blocks(0)->ThumbnailStream()->Data(), jpeg) << "the JPEG bytes themselves";
-  const TzorPicture old = Thumbnail(*list->Blocks(1));
-  ASSERT_EQ(old.Width, 16);
-  ASSERT_EQ(old.Height, 8);
-  const uint32_t pixel = old.Pixel(3, 3);
-  EXPECT_GT((pixel >> 16) & 0xFF, 200u) << std::hex << pixel;
-  EXPECT_LT(pixel & 0xFF, 50u) << std::hex << pixel;
-  EXPECT_EQ(ReportRows(Lines(*list)).size(), 2u);
+  b.Block(1036, data.Data());
+  EXPECT_EQ(Load(b)->Blocks(0)->ThumbnailStream()->Data(), jpeg) << "the new resource keeps the JPEG bytes";
 }
 
 TEST_F(Blocks, ThumbnailsThatCannotBeMadeFallBackToTheHexDump) {

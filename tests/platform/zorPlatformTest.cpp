@@ -22,16 +22,36 @@ TEST(Platform, AnsiDecodingUsesWindows1252ByDefault) {
   EXPECT_EQ(CodePageToUtf8(65001, "\xE2\x82\xAC"), "\xE2\x82\xAC");
 }
 
-TEST(Platform, FileTimesBecomeLocalDateAndTime) {
-  setenv("TZ", "UTC", 1);
+TEST(Platform, FileTimesBecomeLocalDateAndTimeFrom1601On) {
+  // The C locale writes %x as mm/dd/yy and %X as hh:mm:ss.
+  const struct {
+    const char* What;
+    const char* TZ;
+    uint64_t FileTime;
+    const char* Text;  // nullptr: no conversion
+  } cases[] = {
+      {"2001-02-03 04:05:06", "UTC", 126256467060000000ull, "02/03/01 04:05:06"},
+      {"midnight shows the date alone", "UTC", 126256320000000000ull, "02/03/01"},
+      {"a duration of 10 minutes", "UTC", 6000000000ull, "01/01/01 00:10:00"},
+      {"1900-01-01 12:00:00", "UTC", 94355280000000000ull, "01/01/00 12:00:00"},
+      {"1969-12-31 23:59:59.9 rounds down", "UTC", 116444735999000000ull, "12/31/69 23:59:59"},
+      {"the first file time", "UTC", 1, "01/01/01"},
+      {"the last file time, in 30828", "UTC", kFileTimeLimit - 1, "09/14/28 02:48:05"},
+      {"beyond the last", "UTC", kFileTimeLimit, nullptr},
+      {"a local time before 1601", "EST5", 1, nullptr},
+      {"1601 in local time", "EST5", 18000ull * 10000000, "01/01/01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    test::ScopedEnv zone("TZ", c.TZ);
+    tzset();
+    std::string text;
+    ASSERT_EQ(FileTimeToLocalText(c.FileTime, text), c.Text != nullptr);
+    if (c.Text) {
+      EXPECT_EQ(text, c.Text);
+    }
+  }
   tzset();
-  std::string text;
-  // 2001-02-03 04:05:06 UTC; the C locale writes %x as mm/dd/yy and %X as hh:mm:ss.
-  ASSERT_TRUE(FileTimeToLocalText(126256467060000000ull, text));
-  EXPECT_EQ(text, "02/03/01 04:05:06");
-  ASSERT_TRUE(FileTimeToLocalText(126256320000000000ull, text));
-  EXPECT_EQ(text, "02/03/01") << "midnight shows the date alone";
-  EXPECT_FALSE(FileTimeToLocalText(1, text)) << "before what the system can convert";
 }
 
 TEST(Platform, TheDecimalSeparatorIsTheCallersCurrentLocale) {

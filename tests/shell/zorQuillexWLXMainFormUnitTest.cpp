@@ -158,6 +158,18 @@ TEST_F(ViewerWin, LoadingTheSameFileAgainBuildsNothingNew) {
   EXPECT_EQ(Browser(viewer, 0)->LoadCount(), 1);
 }
 
+TEST_F(ViewerWin, AFileReSavedUnderTheSameNameShowsItsNewReport) {
+  TzorVixViewerWin& viewer = NewViewer();
+  const std::string file = File("resaved.zqtf", {{'I', "a"}});
+  ASSERT_EQ(viewer.LoadFromFile(file), 0);
+  // Another program writes other metadata into the file; its size changes with it.
+  File("resaved.zqtf", {{'I', "new"}, {'I', "more"}});
+  ASSERT_EQ(viewer.LoadFromFile(file), 0);
+  EXPECT_THAT(Captions(viewer), ElementsAre("Info new", "Info more"));
+  EXPECT_EQ(Browser(viewer, 0)->Html(),
+            JoinReportLines(BuildSegmentReport(*Segment(viewer, 0), ViewerImgRec())));
+}
+
 TEST_F(ViewerWin, AReportThatFailsKeepsTheTabsBeforeItAndGivesFailure) {
   TzorVixViewerWin& viewer = NewViewer();
   const std::string file = Files.Write("fail.zqrf", test::ByteBuilder().Text("ZQRFa,!b,c").Data());

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/zorPlatform.h"
 #include "platform/zorUtf.h"
@@ -74,9 +75,14 @@ std::string IconvName(unsigned ACodePage) {
   }
 }
 
+TzorFileStamp StampOf(const struct stat& AStat) {
+  return {static_cast<uint64_t>(AStat.st_size),
+          static_cast<int64_t>(AStat.st_mtim.tv_sec) * 1000000000 + AStat.st_mtim.tv_nsec};
+}
+
 class TzorPosixReadFile final : public TzorReadFile {
  public:
-  TzorPosixReadFile(int AFd, uint64_t ASize) : FFd(AFd), FSize(ASize) {}
+  TzorPosixReadFile(int AFd, const TzorFileStamp& AStamp) : FFd(AFd), FStamp(AStamp) {}
   ~TzorPosixReadFile() override { ::close(FFd); }
   size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
     size_t done = 0;
@@ -89,11 +95,12 @@ class TzorPosixReadFile final : public TzorReadFile {
     }
     return done;
   }
-  uint64_t Size() const override { return FSize; }
+  uint64_t Size() const override { return FStamp.Size; }
+  TzorFileStamp Stamp() const override { return FStamp; }
 
  private:
   int FFd;
-  uint64_t FSize;
+  TzorFileStamp FStamp;
 };
 
 class TzorPosixNewFile final : public TzorNewFile {
@@ -196,17 +203,25 @@ std::string Utf8ToAnsi(std::string_view AText) {
 }
 
 bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText) {
-  constexpr uint64_t kUnixEpoch = 116444736000000000ull;  // 1970-01-01 in file-time units
-  if (AFileTime < kUnixEpoch) return false;
-  const time_t seconds = static_cast<time_t>((AFileTime - kUnixEpoch) / 10000000ull);
+  if (AFileTime >= kFileTimeLimit) return false;
+  constexpr int64_t kUnixEpoch = 116444736000000000;  // 1970-01-01 in file-time units
+  constexpr int64_t kTicksPerSecond = 10000000;
+  // Whole seconds, rounded down on both sides of 1970: times before it are negative.
+  const int64_t ticks = static_cast<int64_t>(AFileTime) - kUnixEpoch;
+  const int64_t seconds = ticks / kTicksPerSecond - (ticks % kTicksPerSecond < 0 ? 1 : 0);
+  if constexpr (sizeof(time_t) < sizeof(int64_t))
+    if (seconds < std::numeric_limits<time_t>::min() || seconds > std::numeric_limits<time_t>::max())
+      return false;
+  const time_t when = static_cast<time_t>(seconds);
   struct tm local;
-  if (!localtime_r(&seconds, &local)) return false;
-  char date[128], time[128];
+  // As on Windows, a local time before the first file time is none.
+  if (!localtime_r(&when, &local) || local.tm_year < 1601 - 1900) return false;
+  char date[128], clock[128];
   if (!strftime(date, sizeof(date), "%x", &local)) return false;
   AText = date;
   if (local.tm_hour != 0 || local.tm_min != 0 || local.tm_sec != 0) {
-    if (!strftime(time, sizeof(time), "%X", &local)) return false;
-    AText += std::string(" ") + time;
+    if (!strftime(clock, sizeof(clock), "%X", &local)) return false;
+    AText += std::string(" ") + clock;
   }
   return true;
 }
@@ -269,7 +284,14 @@ std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
     ::close(fd);
     throw EzorFileError(error);
   }
-  return std::make_unique<TzorPosixReadFile>(fd, static_cast<uint64_t>(st.st_size));
+  return std::make_unique<TzorPosixReadFile>(fd, StampOf(st));
+}
+
+bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp) {
+  struct stat st;
+  if (::stat(APath.c_str(), &st) != 0) return false;
+  AStamp = StampOf(st);
+  return true;
 }
 
 }  // namespace zor::platform

@@ -38,9 +38,13 @@ std::string SystemMessage(DWORD AError) {
   return WideToUtf8(text);
 }
 
+int64_t FileTimeValue(const FILETIME& ATime) {
+  return static_cast<int64_t>((uint64_t{ATime.dwHighDateTime} << 32) | ATime.dwLowDateTime);
+}
+
 class TzorWin32ReadFile final : public TzorReadFile {
  public:
-  TzorWin32ReadFile(HANDLE AHandle, uint64_t ASize) : FHandle(AHandle), FSize(ASize) {}
+  TzorWin32ReadFile(HANDLE AHandle, const TzorFileStamp& AStamp) : FHandle(AHandle), FStamp(AStamp) {}
   ~TzorWin32ReadFile() override { CloseHandle(FHandle); }
   size_t ReadAt(uint64_t AOffset, void* ABuffer, size_t ACount) override {
     size_t done = 0;
@@ -56,11 +60,12 @@ class TzorWin32ReadFile final : public TzorReadFile {
     }
     return done;
   }
-  uint64_t Size() const override { return FSize; }
+  uint64_t Size() const override { return FStamp.Size; }
+  TzorFileStamp Stamp() const override { return FStamp; }
 
  private:
   HANDLE FHandle;
-  uint64_t FSize;
+  TzorFileStamp FStamp;
 };
 
 class TzorWin32NewFile final : public TzorNewFile {
@@ -145,6 +150,8 @@ std::string Utf8ToAnsi(std::string_view AText) {
 }
 
 bool FileTimeToLocalText(uint64_t AFileTime, std::string& AText) {
+  // The system refuses the same: from 2^63 on, and a local time before 1601.
+  if (AFileTime >= kFileTimeLimit) return false;
   FILETIME utc{static_cast<DWORD>(AFileTime), static_cast<DWORD>(AFileTime >> 32)}, local;
   SYSTEMTIME time;
   if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return false;
@@ -220,12 +227,21 @@ std::unique_ptr<TzorReadFile> OpenReadFile(const std::string& APath) {
     throw EzorFileError(kNotARegularFile);
   }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(h, &size)) {
+  FILETIME written{};
+  if (!GetFileSizeEx(h, &size) || !GetFileTime(h, nullptr, nullptr, &written)) {
     DWORD error = GetLastError();
     CloseHandle(h);
     throw EzorFileError(SystemMessage(error));
   }
-  return std::make_unique<TzorWin32ReadFile>(h, static_cast<uint64_t>(size.QuadPart));
+  return std::make_unique<TzorWin32ReadFile>(
+      h, TzorFileStamp{static_cast<uint64_t>(size.QuadPart), FileTimeValue(written)});
+}
+
+bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Utf8ToWide(APath).c_str(), GetFileExInfoStandard, &data)) return false;
+  AStamp = {(uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, FileTimeValue(data.ftLastWriteTime)};
+  return true;
 }
 
 }  // namespace zor::platform
