@@ -437,7 +437,9 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
   TzorReportFolder report(AFolder, kPictureFolder, ACreationMask);
   // The picture folder is made by the first picture: the work folder is new and private, so no one
   // can have put a link in its way.
-  const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false};
+  // A picture the system refuses fails the report: its page would show a note, not the picture.
+  TzorReportFileFailure failure;
+  const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false, &failure};
   // Every report has a work folder of its own: what the picture writer remembers of its names is
   // never needed again, and a long batch must not pile it up.
   struct TzorForgetPictureNames {
@@ -449,7 +451,10 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
     TzorMetaFileSegment& segment = *ATabs.Segments[i];
     captions.push_back(segment.GetName());
     pageNames.push_back(PageFileName(i, ATabs.Segments.size(), captions.back()));
-    report.WriteFile(pageNames.back(), JoinReportLines(BuildSegmentReport(segment, imgRec)));
+    const std::string& page = JoinReportLines(BuildSegmentReport(segment, imgRec));
+    if (!failure.Reason.empty())
+      throw EzorQuillexOutput("cannot write " + JoinPath(AFolder, failure.Name) + ": " + failure.Reason);
+    report.WriteFile(pageNames.back(), page);
   }
   report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
   report.Commit();
