@@ -166,7 +166,8 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
       created = platform::CreateNewFile(path, file, &reason);
     }
     if (created == platform::TzorCreateResult::crExists) continue;
-    if (created == platform::TzorCreateResult::crFailed) throw EzorReportFileError({ARelatedFolder + name, reason});
+    if (created == platform::TzorCreateResult::crFailed)
+      throw EzorReportFileError({ARelatedFolder + name, reason});
     result.Name = name;
     result.Created = true;
     try {
@@ -185,7 +186,8 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
 std::string SaveReportFile(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, const std::string& APrefix,
                            const std::string& AExtension, std::string* ACachedFileName) {
   const std::string folder = AImgRec.ImgFolder + AImgRec.RelatedImgFolder;
-  TzorWrittenFile written = WriteNewReportFile(AStream, folder, AImgRec.RelatedImgFolder, APrefix, AExtension);
+  TzorWrittenFile written =
+      WriteNewReportFile(AStream, folder, AImgRec.RelatedImgFolder, APrefix, AExtension);
   if (written.Name.empty()) return std::string();
   // A name we could not create is not ours: registering it would delete whatever takes it later.
   if (AImgRec.DeleteImgOnAppClose && written.Created) {

@@ -286,6 +286,34 @@ TEST_F(QuillexCli, AFailedWriteLeavesNeitherAPartialNorAMixedFolder) {
   EXPECT_EQ(Tree(Out.Path()), before) << "the earlier report stays as it was, and nothing beside it";
 }
 
+// The pages fit under the size limit and the picture does not: the report must fail as a cut page
+// does, not be committed with a cut or missing picture.
+TEST_F(QuillexCli, APictureTheSystemRefusesFailsTheReport) {
+  std::vector<uint8_t> picture = Thumbnail();
+  picture.resize(60 * 1024, 0x55);
+  std::string big =
+      In.Write("big.zqtf", TestFile({{'I', "aa"}, {'T', std::string(picture.begin(), picture.end())}}));
+  ASSERT_EQ(Quillex({Sample, "-o", Out.Path() + "r"}).Exit, 0);
+  const std::vector<std::string> before = Tree(Out.Path());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {20 * 1024, 20 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out, err;
+    int code = RunQuillex({big, "-o", Out.Path() + "r"}, out, err, false);
+    const std::string said = "quillex: " + big + ": cannot write " + Out.Path() +
+                             "r/img/zorMetaTempFile0000.jpg: " + std::strerror(EFBIG) + "\n";
+    ::_exit(code == 2 && err.str() == said && out.str().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "exit 2, the picture's path and the system's reason";
+  EXPECT_EQ(Tree(Out.Path()), before) << "the earlier report stays as it was, and nothing beside it";
+}
+
 struct TFailingBuffer : std::streambuf {
   int overflow(int) override { return traits_type::eof(); }
   std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
