@@ -448,6 +448,35 @@ TEST_F(QuillexCli, AFolderStandsForItsFilesInNameOrder) {
   EXPECT_EQ(again.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
 }
 
+// What a folder run does not read is named and counted, never passed over in silence; it is no
+// error of the run.
+TEST_F(QuillexCli, AFolderRunNamesAndCountsWhatItSkips) {
+  const std::string photos = In.Path() + "photos";
+  fs::create_directories(photos + "/sub");
+  In.Write("photos/a.zqtf", TestFile({{'I', "aa"}}));
+  In.Write("photos/sub/b.zqtf", TestFile({{'I', "bb"}}));
+  ASSERT_EQ(::mkfifo((photos + "/fifo").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink(photos + "/nowhere", photos + "/dangling");
+  fs::create_symlink(photos + "/fifo", photos + "/to-fifo");
+  fs::create_symlink(photos + "/a.zqtf", photos + "/to-a.zqtf");
+  fs::create_directory_symlink(photos + "/sub", photos + "/to-sub");
+
+  QuillexRun flat = Quillex({"--list", photos});
+  EXPECT_EQ(flat.Exit, 0) << flat.Err;
+  EXPECT_EQ(flat.Out, "== " + photos + "/a.zqtf\nInfo aa\n== " + photos + "/to-a.zqtf\nInfo aa\n");
+  EXPECT_EQ(flat.Err, "quillex: " + photos + "/dangling: skipped: a link to nothing\n" +
+                          "quillex: " + photos + "/fifo: skipped: a named pipe\n" + "quillex: " + photos +
+                          "/to-fifo: skipped: a link to a named pipe\n" +
+                          "5 files, 2 shown, 0 without metadata, 0 errors, 3 skipped\n");
+
+  QuillexRun deep = Quillex({"-r", photos, "-o", Out.Path()});
+  EXPECT_EQ(deep.Exit, 0) << deep.Err;
+  EXPECT_THAT(deep.Err,
+              HasSubstr("quillex: " + photos + "/to-sub: skipped: a link to a folder, not followed\n"));
+  EXPECT_THAT(deep.Err, HasSubstr("7 files, 3 shown, 0 without metadata, 0 errors, 4 skipped\n"));
+  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "to-a.zqtf.quillex"));
+}
+
 TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
   fs::create_directories(In.Path() + "many");
   constexpr int kFiles = 2000;
@@ -500,6 +529,25 @@ TEST_F(QuillexCli, NamesWithAnyBytesGiveWellFormedPagesAndOneLineMessages) {
   QuillexRun json = Quillex({"--json", args[0], args[3]});
   EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "new\\nline.zqtf\""));
   EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "bad\xEF\xBF\xBD\xEF\xBF\xBD utf8.zqtf\""));
+}
+
+// The printed path of a report is text for a terminal: a name's escape sequence must not reach
+// it, nor its line break split the line. It is printed as --list and messages print names.
+TEST_F(QuillexCli, ReportPathsArePrintedWithControlCharactersShown) {
+  const std::string names[] = {"esc\x1b]0;title\x07.zqtf", "new\nline.zqtf",
+                               "c1\xc2\x9b"
+                               "31m.zqtf"};
+  std::vector<std::string> args;
+  for (const auto& name : names) args.push_back(In.Write(name, TestFile({{'I', "k1"}})));
+  args.insert(args.end(), {"-o", Out.Path()});
+  QuillexRun run = Quillex(args);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, Out.Path() + "esc?]0;title?.zqtf.quillex/index.html\n" + Out.Path() +
+                         "new?line.zqtf.quillex/index.html\n" + Out.Path() +
+                         "c1?31m.zqtf.quillex/index.html\n");
+  for (const auto& name : names) EXPECT_TRUE(fs::exists(Out.Path() + name + ".quillex/index.html")) << name;
+  QuillexRun list = Quillex({"--list", args[0], args[1]});
+  EXPECT_THAT(list.Out, HasSubstr("== " + In.Path() + "esc?]0;title?.zqtf\n"));
 }
 
 TEST(QuillexText, ValidUtf8ReplacesEveryByteThatBeginsNoWellFormedSequence) {
