@@ -53,7 +53,9 @@ constexpr const char* kUsage =
     "At most 1000 pages are written per file; the index says what was left out.\n"
     "\n"
     "Exit status: 0 every FILE showed a tab; 1 a FILE held nothing to show; 2 usage error, a FILE\n"
-    "or folder that cannot be read, or a report or standard output that cannot be written.\n";
+    "or folder that cannot be read, or a report, a picture or standard output that cannot be\n"
+    "written; 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP (work in progress removed);\n"
+    "141 standard output's reader went away (quillex ends quietly, as other tools do).\n";
 
 constexpr const char* kVersion = "quillex (zorQuillex) 0.1.0";
 constexpr const char* kPictureFolder = "img";

@@ -141,10 +141,12 @@ TEST_F(QuillexProgramFaults, AnInterruptedBatchLeavesNoWorkFolderAndNoWorker) {
   const struct Case {
     int Signal;
     bool WholeGroup;  // Ctrl-C signals every process of the group; kill(1) only the one named
-  } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGTERM, false}, {SIGINT, false}};
+    const char* Jobs;
+  } cases[] = {{SIGINT, true, "2"},  {SIGTERM, true, "2"}, {SIGTERM, false, "2"},
+               {SIGINT, false, "2"}, {SIGINT, true, "1"},  {SIGHUP, false, "1"}};
   for (const Case& c : cases) {
-    const std::string out = Out.Path() + "r" + std::to_string(c.Signal) + (c.WholeGroup ? "g" : "p");
-    const pid_t quillex = Spawn({"-j", "2", "-o", out, Photos});
+    const std::string out = Out.Path() + "r" + std::to_string(c.Signal) + (c.WholeGroup ? "g" : "p") + c.Jobs;
+    const pid_t quillex = Spawn({"-j", c.Jobs, "-o", out, Photos});
     ASSERT_GT(quillex, 0);
     ASSERT_TRUE(WaitForWorkFolder(out));
     ::kill(c.WholeGroup ? -quillex : quillex, c.Signal);
