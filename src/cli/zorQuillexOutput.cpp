@@ -276,8 +276,8 @@ void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations) {
       const std::string folder = parent + "/" + name;
       struct stat st;
       if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
-      const int mark =
-          ::open((folder + "/" + kWorkMarkName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+      const int mark = ::open((folder + "/" + kWorkMarkName).c_str(),
+                              O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       if (mark < 0) continue;
       // Held by the run that writes there, for as long as it lives.
       if (::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
@@ -404,6 +404,8 @@ void TzorReportFolder::Commit() {
   if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, FFolder.c_str(), RENAME_EXCHANGE) == 0) {
     old = work;
   } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+    // Between the two moves the earlier report is the only one: a signal must not remove it then.
+    TzorSignalBlock block;
     old = MakePrivateFolderBeside(FFolder, "old");
     if (::rename(FFolder.c_str(), old.c_str()) != 0) {
       int error = errno;
