@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -115,7 +116,8 @@ std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) 
   return folder;
 }
 
-bool IsEmptyFolder(const std::string& AFolder, int& AError) {
+// Whether the folder holds nothing (but AIgnored, when given).
+bool IsEmptyFolder(const std::string& AFolder, int& AError, const char* AIgnored = nullptr) {
   DIR* dir = ::opendir(AFolder.c_str());
   if (!dir) {
     AError = errno;
@@ -123,7 +125,8 @@ bool IsEmptyFolder(const std::string& AFolder, int& AError) {
   }
   bool empty = true;
   while (dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+        !(AIgnored && std::strcmp(entry->d_name, AIgnored) == 0)) {
       empty = false;
       break;
     }
@@ -260,6 +263,39 @@ void CreateFolderPath(const std::string& AFolder) {
   }
 }
 
+namespace {
+
+// A run killed between making its work folder and marking it leaves the folder empty, or holding
+// only an empty mark. Such a folder counts as stale once it has been left alone far longer than a
+// run takes for those two steps.
+constexpr time_t kUnmarkedFolderAge = 60;
+
+// Whether AFolder (found under a work folder's name) was left by a run that is gone. AMark
+// receives the mark, locked, when there is one (else -1): held while the folder is removed, it
+// keeps a second run from removing it at the same time.
+bool LeftByAGoneRun(const std::string& AFolder, uid_t AOwner, int& AMark) {
+  AMark = -1;
+  struct stat folder;
+  if (::lstat(AFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != AOwner)
+    return false;
+  AMark = ::open((AFolder + "/" + kWorkMarkName).c_str(),
+                 O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (AMark >= 0) {
+    // Held by the run that writes there, for as long as it lives.
+    struct stat mark;
+    if (::fstat(AMark, &mark) != 0 || !S_ISREG(mark.st_mode) || ::flock(AMark, LOCK_EX | LOCK_NB) != 0)
+      return false;
+    if (mark.st_size > 0) return true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  int error = 0;
+  return ::time(nullptr) - folder.st_mtime > kUnmarkedFolderAge &&
+         IsEmptyFolder(AFolder, error, kWorkMarkName);
+}
+
+}  // namespace
+
 void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations) {
   std::set<std::string> parents;
   for (const auto& destination : ADestinations)
@@ -274,16 +310,9 @@ void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations) {
     }
     for (const auto& name : names) {
       const std::string folder = parent + "/" + name;
-      struct stat st;
-      if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
-      const int mark = ::open((folder + "/" + kWorkMarkName).c_str(),
-                              O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (mark < 0) continue;
-      // Held by the run that writes there, for as long as it lives.
-      if (::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-          ::flock(mark, LOCK_EX | LOCK_NB) == 0)
-        RemoveFolderTree(folder);
-      ::close(mark);
+      int mark = -1;
+      if (LeftByAGoneRun(folder, me, mark)) RemoveFolderTree(folder);
+      if (mark >= 0) ::close(mark);
     }
   }
 }

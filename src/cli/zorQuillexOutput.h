@@ -67,8 +67,9 @@ class TzorReportFolder {
 
 // Removes the work folders beside the destinations that runs which are gone left behind (killed
 // while writing). Only folders named as quillex names them, of this user, holding its mark of work
-// in progress, and only when no living process holds that mark: the folders of a run still at
-// work, and anything quillex did not make, stay.
+// in progress, and only when no living process holds that mark (or, for a run killed before it
+// could mark its folder, when the folder is empty and untouched for a minute): the folders of a
+// run still at work, and anything quillex did not make, stay.
 void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations);
 
 // Creates the folder and its missing parents with the permissions the file-creation mask allows;

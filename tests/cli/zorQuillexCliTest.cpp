@@ -203,6 +203,40 @@ TEST_F(QuillexCli, ARunAgainReplacesTheWholeFolderItWroteBefore) {
   EXPECT_EQ(test::ReadTextFile(victim), "keep");
 }
 
+// A run killed between making its work folder and marking it leaves the folder empty, or holding
+// only an empty mark; the next run removes such a folder once it is clearly abandoned, and leaves
+// everything else under a work folder's name alone. (Marked folders of killed runs are tested with
+// the program itself.)
+TEST_F(QuillexCli, AnUnmarkedWorkFolderGoesOnlyWhenLongAbandonedAndEmpty) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const struct Case {
+    std::string Name;
+    std::vector<std::string> Files;
+    bool Old, Removed;
+  } cases[] = {
+      {".a.zqtf.quillex-new-Ab12Cd", {}, true, true},
+      {".b.zqtf.quillex-new-Ef34Gh", {".quillex-work"}, true, true},
+      {".c.zqtf.quillex-old-Ij56Kl", {}, true, true},
+      {".d.zqtf.quillex-new-Mn78Op", {}, false, false},  // a run may be about to mark it
+      {".e.zqtf.quillex-new-Qr90St", {"mine.txt"}, true, false},
+      {".f.zqtf.quillex-new-Uv12Wx", {".quillex-work", "mine.txt"}, true, false},
+      {".g-new-abc", {}, true, false},                 // not a name quillex gives
+      {"h.zqtf.quillex-new-Yz34Ab", {}, true, false},  // not hidden
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(Out.Path() + c.Name);
+    for (const auto& file : c.Files) Out.Write(c.Name + "/" + file, {});
+    if (c.Old) fs::last_write_time(Out.Path() + c.Name, old);
+  }
+  fs::create_directory_symlink(Out.Path() + ".a.zqtf.quillex-new-Ab12Cd",
+                               Out.Path() + ".i.zqtf.quillex-new-Cd56Ef");
+  QuillexRun run = Quillex({Sample, Hidden, "-o", Out.Path()});
+  EXPECT_EQ(run.Exit, 1) << run.Err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(Out.Path() + c.Name), !c.Removed) << c.Name;
+  EXPECT_TRUE(fs::is_symlink(Out.Path() + ".i.zqtf.quillex-new-Cd56Ef"))
+      << "a link is never taken for a folder";
+}
+
 TEST_F(QuillexCli, NothingIsCreatedForAFileThatShowsNothingOrCannotBeOpened) {
   std::string unknown = In.Write("unknown.bin", {1, 2, 3, 4});
   std::string failing = In.Write("fail.zqtf", TestFile({{'E', ""}}));

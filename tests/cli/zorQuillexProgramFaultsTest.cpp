@@ -92,13 +92,23 @@ std::vector<std::string> Hidden(const std::string& AFolder) {
   return names;
 }
 
-// Waits until a hidden folder that is not in ABefore appears in AFolder (a report being written);
-// false after a generous time.
-bool WaitForWorkFolder(const std::string& AFolder, const std::vector<std::string>& ABefore = {}) {
+bool HoldsAPage(const std::string& AFolder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(AFolder, ec))
+    if (e.path().extension() == ".html") return true;
+  return false;
+}
+
+// Waits until a hidden folder that is not in ABefore appears in AFolder (a report being written),
+// with a page in it when AWithPage; false after a generous time.
+bool WaitForWorkFolder(const std::string& AFolder, const std::vector<std::string>& ABefore = {},
+                       bool AWithPage = false) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < end) {
     for (const auto& name : Hidden(AFolder))
-      if (std::find(ABefore.begin(), ABefore.end(), name) == ABefore.end()) return true;
+      if (std::find(ABefore.begin(), ABefore.end(), name) == ABefore.end() &&
+          (!AWithPage || HoldsAPage(AFolder + "/" + name)))
+        return true;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return false;
@@ -165,15 +175,19 @@ TEST_F(QuillexProgramFaults, ARunRemovesTheWorkFoldersOfRunsThatAreGoneAndOnlyTh
   const std::string out = Out.Path() + "r";
   const pid_t killed = Spawn({"-j", "2", "-o", out, Photos});
   ASSERT_GT(killed, 0);
-  ASSERT_TRUE(WaitForWorkFolder(out));
+  // Killed with pages written: a run killed before its first page is the in-process test's case.
+  ASSERT_TRUE(WaitForWorkFolder(out, {}, true));
   ::kill(-killed, SIGKILL);
   Wait(killed);
+  // Its workers end on their own time, and only then let go of their work folders.
+  for (int i = 0; i < 10000 && GroupLives(killed); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::vector<std::string> stale = Hidden(out);
   ASSERT_FALSE(stale.empty()) << "killed while writing, the run leaves its work folder";
 
   const pid_t stopped = Spawn({"-j", "1", "-o", out, Photos});
   ASSERT_GT(stopped, 0);
-  ASSERT_TRUE(WaitForWorkFolder(out, stale));
+  ASSERT_TRUE(WaitForWorkFolder(out, stale, true));
   ::kill(-stopped, SIGSTOP);
   std::vector<std::string> live;
   for (const auto& name : Hidden(out))
