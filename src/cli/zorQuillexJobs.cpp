@@ -65,8 +65,13 @@ bool ReceiveAll(int AFd, void* ABuffer, size_t ASize) {
   return true;
 }
 
-// Forgotten by the signal handler first: once reaped, the number may go to another process.
+// The worker stays known to the signal handler until it has ended (a worker told to stop may
+// finish a report first), and is forgotten before it is reaped: then its number may go to another
+// process.
 int Reap(pid_t APid) {
+  siginfo_t ended;
+  while (::waitid(P_PID, static_cast<id_t>(APid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
   ForgetWorker(APid);
   int status = 0;
   while (::waitpid(APid, &status, 0) < 0) {
