@@ -53,7 +53,9 @@ constexpr const char* kUsage =
     "At most 1000 pages are written per file; the index says what was left out.\n"
     "\n"
     "Exit status: 0 every FILE showed a tab; 1 a FILE held nothing to show; 2 usage error, a FILE\n"
-    "or folder that cannot be read, or a report or standard output that cannot be written.\n";
+    "or folder that cannot be read, or a report, a picture or standard output that cannot be\n"
+    "written; 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP (work in progress removed);\n"
+    "141 standard output's reader went away (quillex ends quietly, as other tools do).\n";
 
 constexpr const char* kVersion = "quillex (zorQuillex) 0.1.0";
 constexpr const char* kPictureFolder = "img";
@@ -216,10 +218,50 @@ std::string JoinPath(const std::string& AFolder, const std::string& AName) {
 
 // ---- inputs ----
 
-// The files of a folder in byte order of their names, so runs are repeatable; sub-folders only
-// when recursing, and never a report folder of quillex's own.
+// What a folder entry that is no file to read is, for the message that names it.
+std::string KindOf(mode_t AMode) {
+  if (S_ISFIFO(AMode)) return "a named pipe";
+  if (S_ISCHR(AMode) || S_ISBLK(AMode)) return "a device";
+  if (S_ISSOCK(AMode)) return "a socket";
+  if (S_ISDIR(AMode)) return "a folder";
+  return "not a regular file";
+}
+
+// What a folder run does with one entry of a folder; Why says why it is skipped.
+struct TzorFolderEntry {
+  enum { feFile, feFolder, feLeftOut, feSkipped } Use;
+  std::string Why;
+};
+
+// Files and links to files are read; sub-folders when recursing (never a report folder of
+// quillex's own); what is no file to read is skipped and named.
+TzorFolderEntry ClassifyFolderEntry(const std::string& APath, bool ARecursive) {
+  struct stat st;
+  // Gone since the folder was read, say.
+  if (::lstat(APath.c_str(), &st) != 0) return {TzorFolderEntry::feSkipped, std::strerror(errno)};
+  if (S_ISREG(st.st_mode)) return {TzorFolderEntry::feFile, {}};
+  if (S_ISDIR(st.st_mode))
+    return {ARecursive && !IsQuillexFolder(APath) ? TzorFolderEntry::feFolder : TzorFolderEntry::feLeftOut,
+            {}};
+  if (!S_ISLNK(st.st_mode)) return {TzorFolderEntry::feSkipped, KindOf(st.st_mode)};
+  struct stat target;
+  if (::stat(APath.c_str(), &target) != 0)
+    return {TzorFolderEntry::feSkipped,
+            errno == ENOENT ? std::string("a link to nothing")
+                            : std::string("a link that cannot be followed: ") + std::strerror(errno)};
+  if (S_ISREG(target.st_mode)) return {TzorFolderEntry::feFile, {}};
+  // Without -r a link to a folder is left out as a folder is; with it, it is not followed: a link
+  // back up would never end.
+  if (S_ISDIR(target.st_mode))
+    return ARecursive ? TzorFolderEntry{TzorFolderEntry::feSkipped, "a link to a folder, not followed"}
+                      : TzorFolderEntry{TzorFolderEntry::feLeftOut, {}};
+  return {TzorFolderEntry::feSkipped, "a link to " + KindOf(target.st_mode)};
+}
+
+// The files of a folder in byte order of their names, so runs are repeatable. Entries that are no
+// files to read (pipes, devices, sockets, links to nothing) are named and counted in ASkipped.
 bool AddFolderFiles(const std::string& AFolder, bool ARecursive, std::vector<TzorQuillexInput>& AInputs,
-                    TzorQuillexConsole& AConsole) {
+                    size_t& ASkipped, TzorQuillexConsole& AConsole) {
   DIR* dir = ::opendir(AFolder.c_str());
   if (!dir) {
     AConsole.Message() << "cannot read folder " << DisplayName(AFolder) << ": " << std::strerror(errno)
@@ -235,14 +277,20 @@ bool AddFolderFiles(const std::string& AFolder, bool ARecursive, std::vector<Tzo
   bool ok = true;
   for (const auto& name : names) {
     std::string path = JoinPath(AFolder, name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      // Links to folders are not followed: a link back up would never end.
-      if (ARecursive && !IsQuillexFolder(path)) ok = AddFolderFiles(path, true, AInputs, AConsole) && ok;
-    } else if (S_ISREG(st.st_mode) ||
-               (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
-      AInputs.push_back({path, true});
+    const TzorFolderEntry entry = ClassifyFolderEntry(path, ARecursive);
+    switch (entry.Use) {
+      case TzorFolderEntry::feFile:
+        AInputs.push_back({path, true});
+        break;
+      case TzorFolderEntry::feFolder:
+        ok = AddFolderFiles(path, true, AInputs, ASkipped, AConsole) && ok;
+        break;
+      case TzorFolderEntry::feSkipped:
+        AConsole.Message() << DisplayName(path) << ": skipped: " << entry.Why << "\n";
+        ++ASkipped;
+        break;
+      case TzorFolderEntry::feLeftOut:
+        break;
     }
   }
   return ok;
@@ -437,7 +485,9 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
   TzorReportFolder report(AFolder, kPictureFolder, ACreationMask);
   // The picture folder is made by the first picture: the work folder is new and private, so no one
   // can have put a link in its way.
-  const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false};
+  // A picture the system refuses fails the report: its page would show a note, not the picture.
+  TzorReportFileFailure failure;
+  const TzorHTMLImgRec imgRec{report.WorkFolder(), std::string(kPictureFolder) + "/", false, &failure};
   // Every report has a work folder of its own: what the picture writer remembers of its names is
   // never needed again, and a long batch must not pile it up.
   struct TzorForgetPictureNames {
@@ -449,7 +499,10 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
     TzorMetaFileSegment& segment = *ATabs.Segments[i];
     captions.push_back(segment.GetName());
     pageNames.push_back(PageFileName(i, ATabs.Segments.size(), captions.back()));
-    report.WriteFile(pageNames.back(), JoinReportLines(BuildSegmentReport(segment, imgRec)));
+    const std::string& page = JoinReportLines(BuildSegmentReport(segment, imgRec));
+    if (!failure.Reason.empty())
+      throw EzorQuillexOutput("cannot write " + JoinPath(AFolder, failure.Name) + ": " + failure.Reason);
+    report.WriteFile(pageNames.back(), page);
   }
   report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
   report.Commit();
@@ -495,7 +548,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
       ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(e.what()) << "\n";
       return TzorFileOutcome::foError;
     }
-    ARun.Out << JoinPath(AFolder, "index.html") << "\n";
+    ARun.Out << DisplayName(JoinPath(AFolder, "index.html")) << "\n";
   }
   if (!loadError.empty())
     ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(loadError) << "\n";
@@ -525,6 +578,7 @@ std::string Counted(size_t ACount, const char* ASingular, const char* APlural) {
 // What the closing summary and the exit status count.
 struct TzorQuillexTally {
   size_t Shown = 0, Nothing = 0, Errors = 0;
+  size_t Skipped = 0;  // folder entries that are no files to read; they leave the status alone
   int Result = qeShown;
 
   void Add(TzorFileOutcome AOutcome) {
@@ -775,21 +829,23 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   size_t folderErrors = 0;
   bool folderGiven = false;
   std::vector<TzorQuillexInput> inputs;
+  TzorQuillexTally tally;
   for (const auto& arg : options.Files) {
     struct stat st;
     if (::stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       folderGiven = true;
-      if (!AddFolderFiles(arg, options.Recursive, inputs, console)) ++folderErrors;
+      if (!AddFolderFiles(arg, options.Recursive, inputs, tally.Skipped, console)) ++folderErrors;
     } else {
       inputs.push_back({arg, false});
     }
   }
-  TzorQuillexTally tally;
   tally.Errors = folderErrors;
   if (folderErrors > 0) tally.Result = qeFailure;
 
   TzorQuillexRun run{options, AOut, console};
   const TzorQuillexBatch batch{inputs, ReportFolders(options, inputs)};
+  // What runs killed while writing left where this one writes goes first.
+  if (!options.List && !options.Json && !batch.Folders.empty()) RemoveStaleWorkFolders(batch.Folders);
   if (options.Json) AOut << "[";
   const int workers = WorkersFor(options, inputs.size());
   const TzorJobsRun jobs = workers > 1 ? RunInWorkers(run, batch, workers, tally) : TzorJobsRun::jrNotStarted;
@@ -800,14 +856,18 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   if (outFailed || !AOut) {
     // The stream keeps no reason; the failed write left it in errno.
     int error = errno;
+    // The reader went away (`quillex --list DIR | head`): it has what it wanted, and the run ends
+    // quietly, as other tools do.
+    if (error == EPIPE) return qeOutputClosed;
     console.Message() << "cannot write to standard output"
                       << (error ? std::string(": ") + std::strerror(error) : "") << "\n";
     result = qeFailure;
   }
   if (folderGiven || inputs.size() + folderErrors > 1) {
-    console.Err() << Counted(tally.Shown + tally.Nothing + tally.Errors, "file", "files") << ", "
-                  << tally.Shown << " shown, " << tally.Nothing << " without metadata, "
-                  << Counted(tally.Errors, "error", "errors") << "\n";
+    console.Err() << Counted(tally.Shown + tally.Nothing + tally.Errors + tally.Skipped, "file", "files")
+                  << ", " << tally.Shown << " shown, " << tally.Nothing << " without metadata, "
+                  << Counted(tally.Errors, "error", "errors")
+                  << (tally.Skipped > 0 ? ", " + std::to_string(tally.Skipped) + " skipped" : "") << "\n";
   }
   return result;
 }

@@ -8,7 +8,9 @@
 
 namespace zor {
 
-enum TzorQuillexExit { qeShown = 0, qeNothingToShow = 1, qeFailure = 2 };
+// qeOutputClosed: standard output's reader went away (EPIPE); nothing was said, and the program
+// ends by SIGPIPE, as other tools do (status 141 in a shell).
+enum TzorQuillexExit { qeShown = 0, qeNothingToShow = 1, qeFailure = 2, qeOutputClosed = 128 + 13 };
 
 // Runs the command with its arguments (without the program name). The registries must be filled.
 int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::ostream& AErr,

@@ -15,6 +15,8 @@
 #include <optional>
 #include <set>
 
+#include "cli/zorQuillexProcess.h"
+
 namespace zor {
 
 namespace {
@@ -63,7 +65,14 @@ bool ReceiveAll(int AFd, void* ABuffer, size_t ASize) {
   return true;
 }
 
+// The worker stays known to the signal handler until it has ended (a worker told to stop may
+// finish a report first), and is forgotten before it is reaped: then its number may go to another
+// process.
 int Reap(pid_t APid) {
+  siginfo_t ended;
+  while (::waitid(P_PID, static_cast<id_t>(APid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  ForgetWorker(APid);
   int status = 0;
   while (::waitpid(APid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -184,7 +193,17 @@ bool TzorJobBatch::Fork() {
   // table and the decimal-separator caches are process globals without locks (the plug-in runs
   // on one thread). A forked worker has its own copy of each, and every report is built in a
   // private work folder of its own, so picture names cannot collide and nothing needs a lock.
-  pid_t pid = ::fork();
+  pid_t pid;
+  {
+    // The handler of an ending signal knows every worker from its first moment, and a worker
+    // knows none of its parent's.
+    TzorSignalBlock block;
+    pid = ::fork();
+    if (pid == 0)
+      ForgetInheritedWatches();
+    else if (pid > 0)
+      WatchWorker(pid);
+  }
   if (pid < 0) {
     ::close(fds[0]);
     ::close(fds[1]);

@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <set>
 #include <vector>
+
+#include "cli/zorQuillexProcess.h"
 
 namespace zor {
 
@@ -52,12 +56,58 @@ std::string ShortStem(const std::string& AName) {
   return AName.substr(0, cut);
 }
 
-// A new private folder beside APath ("<parent>/.<name>-<tag>-XXXXXX"), created by mkdtemp; empty
-// with errno set when it could not be made.
+// A new private folder beside APath ("<parent>/.<name>-<tag>-XXXXXX"), created by mkdtemp and
+// watched by the signal handler from the start; empty with errno set when it could not be made.
 std::string TryMakePrivateFolderBeside(const std::string& APath, const char* ATag) {
   std::string name = ParentOf(APath) + "/." + ShortStem(LastComponent(APath)) + "-" + ATag + "-XXXXXX";
+  TzorSignalBlock block;
   if (!::mkdtemp(name.data())) return {};
+  WatchWorkFolder(name);
   return name;
+}
+
+// The tags of the private folders, which a stale one is known by.
+constexpr const char* kWorkTags[] = {"new", "old"};
+
+// Whether the name is one TryMakePrivateFolderBeside gives: "." ... "-<tag>-" and six letters or
+// digits.
+bool IsPrivateFolderName(const std::string& AName) {
+  constexpr size_t kTail = 1 + 3 + 1 + 6;  // "-new-XXXXXX"
+  if (AName.size() < 1 + kTail || AName[0] != '.') return false;
+  const size_t at = AName.size() - kTail;
+  bool tagged = false;
+  for (const char* tag : kWorkTags)
+    tagged = tagged || AName.compare(at, kTail - 6, "-" + std::string(tag) + "-") == 0;
+  if (!tagged) return false;
+  for (size_t i = AName.size() - 6; i < AName.size(); ++i) {
+    const char c = AName[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// The mark of a private folder being filled or emptied: a file the process at work holds locked
+// while it lives, and which a report in place never carries. Its text is written only after the
+// lock is taken, so a mark with text whose lock is free was left by a process that is gone.
+constexpr const char* kWorkMarkName = ".quillex-work";
+
+// Creates the mark in AFolder and locks it; the descriptor, to be closed when the work is done, or
+// -1 with errno set. A file system without locks gives a mark without text, which no run takes for
+// stale.
+int MarkWorkFolder(const std::string& AFolder) {
+  const std::string path = AFolder + "/" + kWorkMarkName;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fd;
+  const std::string text = "quillex is writing here (process " + std::to_string(::getpid()) + ")\n";
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  if (written != static_cast<ssize_t>(text.size())) {
+    const int error = written < 0 ? errno : ENOSPC;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) {
@@ -66,7 +116,8 @@ std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) 
   return folder;
 }
 
-bool IsEmptyFolder(const std::string& AFolder, int& AError) {
+// Whether the folder holds nothing (but AIgnored, when given).
+bool IsEmptyFolder(const std::string& AFolder, int& AError, const char* AIgnored = nullptr) {
   DIR* dir = ::opendir(AFolder.c_str());
   if (!dir) {
     AError = errno;
@@ -74,7 +125,8 @@ bool IsEmptyFolder(const std::string& AFolder, int& AError) {
   }
   bool empty = true;
   while (dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+        !(AIgnored && std::strcmp(entry->d_name, AIgnored) == 0)) {
       empty = false;
       break;
     }
@@ -82,10 +134,6 @@ bool IsEmptyFolder(const std::string& AFolder, int& AError) {
   ::closedir(dir);
   AError = 0;
   return empty;
-}
-
-int RemoveEntry(const char* APath, const struct stat*, int AType, struct FTW*) {
-  return (AType == FTW_DP ? ::rmdir(APath) : ::unlink(APath)) == 0 ? 0 : -1;
 }
 
 // Gives the open folder ADir and everything below it the permissions of an ordinary folder or
@@ -215,8 +263,58 @@ void CreateFolderPath(const std::string& AFolder) {
   }
 }
 
-bool RemoveFolderTree(const std::string& AFolder) {
-  return ::nftw(WithoutTrailingSeparators(AFolder).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+namespace {
+
+// A run killed between making its work folder and marking it leaves the folder empty, or holding
+// only an empty mark. Such a folder counts as stale once it has been left alone far longer than a
+// run takes for those two steps.
+constexpr time_t kUnmarkedFolderAge = 60;
+
+// Whether AFolder (found under a work folder's name) was left by a run that is gone. AMark
+// receives the mark, locked, when there is one (else -1): held while the folder is removed, it
+// keeps a second run from removing it at the same time.
+bool LeftByAGoneRun(const std::string& AFolder, uid_t AOwner, int& AMark) {
+  AMark = -1;
+  struct stat folder;
+  if (::lstat(AFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != AOwner)
+    return false;
+  AMark = ::open((AFolder + "/" + kWorkMarkName).c_str(),
+                 O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (AMark >= 0) {
+    // Held by the run that writes there, for as long as it lives.
+    struct stat mark;
+    if (::fstat(AMark, &mark) != 0 || !S_ISREG(mark.st_mode) || ::flock(AMark, LOCK_EX | LOCK_NB) != 0)
+      return false;
+    if (mark.st_size > 0) return true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  int error = 0;
+  return ::time(nullptr) - folder.st_mtime > kUnmarkedFolderAge &&
+         IsEmptyFolder(AFolder, error, kWorkMarkName);
+}
+
+}  // namespace
+
+void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations) {
+  std::set<std::string> parents;
+  for (const auto& destination : ADestinations)
+    parents.insert(ParentOf(WithoutTrailingSeparators(destination)));
+  const uid_t me = ::geteuid();
+  for (const auto& parent : parents) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(parent.c_str())) {
+      while (dirent* entry = ::readdir(dir))
+        if (IsPrivateFolderName(entry->d_name)) names.emplace_back(entry->d_name);
+      ::closedir(dir);
+    }
+    for (const auto& name : names) {
+      const std::string folder = parent + "/" + name;
+      int mark = -1;
+      if (LeftByAGoneRun(folder, me, mark)) RemoveFolderTree(folder);
+      if (mark >= 0) ::close(mark);
+    }
+  }
 }
 
 TzorReportFolder::TzorReportFolder(const std::string& AFolder, const std::string& APictureFolder,
@@ -234,19 +332,29 @@ TzorReportFolder::TzorReportFolder(const std::string& AFolder, const std::string
     CreateFolderPath(ParentOf(FFolder));
     FWork = MakePrivateFolderBeside(FFolder, "new");
   }
+  FWorkMark = MarkWorkFolder(FWork);
+  const int markError = errno;
   FWork += "/";
   try {
+    if (FWorkMark < 0) Fail("cannot write " + FFolder + "/" + kWorkMarkName, markError);
     WriteFile(kQuillexMarkerName,
               "This folder is a report written by quillex (zorQuillex). Running quillex again for the same\n"
               "file replaces the whole folder.\n");
   } catch (...) {
-    RemoveFolderTree(FWork);
+    Discard();
     throw;
   }
 }
 
 TzorReportFolder::~TzorReportFolder() {
-  if (!FCommitted) RemoveFolderTree(FWork);
+  if (!FCommitted) Discard();
+  if (FWorkMark >= 0) ::close(FWorkMark);
+}
+
+void TzorReportFolder::Discard() {
+  const std::string work = WithoutTrailingSeparators(FWork);
+  RemoveFolderTree(work);
+  ForgetWorkFolder(work);
 }
 
 void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AText) {
@@ -288,6 +396,21 @@ void TzorReportFolder::OpenUp() {
   if (!ok) Fail("cannot set the permissions of " + FFolder, error);
 }
 
+namespace {
+
+// An earlier report moved aside is marked as work of this process before it is removed: killed
+// meanwhile, the run leaves a folder the next run knows to remove.
+void RemoveEarlierReport(const std::string& AOld) {
+  const int mark = MarkWorkFolder(AOld);
+  const bool removed = RemoveFolderTree(AOld);
+  const int error = errno;
+  if (mark >= 0) ::close(mark);
+  ForgetWorkFolder(AOld);
+  if (!removed) Fail("the earlier report stays in " + AOld, error);
+}
+
+}  // namespace
+
 void TzorReportFolder::Commit() {
   OpenUp();
   // Looked at again: the destination may have changed while the pages were written.
@@ -295,9 +418,13 @@ void TzorReportFolder::Commit() {
   std::string why = CheckDestination(FFolder, exists);
   if (!why.empty()) throw EzorQuillexOutput("cannot write the report to " + FFolder + ": " + why);
   const std::string work = WithoutTrailingSeparators(FWork);
+  // A report in place never carries the work mark; the lock stays held until the work is done.
+  if (::unlink((FWork + kWorkMarkName).c_str()) != 0 && errno != ENOENT)
+    Fail("cannot write the report to " + FFolder, errno);
   if (!exists) {
     if (::rename(work.c_str(), FFolder.c_str()) != 0) Fail("cannot create folder " + FFolder, errno);
     FCommitted = true;
+    ForgetWorkFolder(work);
     return;
   }
   // The earlier report goes as a whole: swapped with the new one in one step where the system can,
@@ -306,22 +433,27 @@ void TzorReportFolder::Commit() {
   if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, FFolder.c_str(), RENAME_EXCHANGE) == 0) {
     old = work;
   } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+    // Between the two moves the earlier report is the only one: a signal must not remove it then.
+    TzorSignalBlock block;
     old = MakePrivateFolderBeside(FFolder, "old");
     if (::rename(FFolder.c_str(), old.c_str()) != 0) {
       int error = errno;
       ::rmdir(old.c_str());
+      ForgetWorkFolder(old);
       Fail("cannot replace " + FFolder, error);
     }
     if (::rename(work.c_str(), FFolder.c_str()) != 0) {
       int error = errno;
       ::rename(old.c_str(), FFolder.c_str());
+      ForgetWorkFolder(old);
       Fail("cannot replace " + FFolder, error);
     }
+    ForgetWorkFolder(work);
   } else {
     Fail("cannot replace " + FFolder, errno);
   }
   FCommitted = true;
-  if (!RemoveFolderTree(old)) Fail("the earlier report stays in " + old, errno);
+  RemoveEarlierReport(old);
 }
 
 }  // namespace zor

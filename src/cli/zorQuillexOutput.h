@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zor {
 
@@ -53,17 +54,23 @@ class TzorReportFolder {
 
  private:
   void OpenUp();
+  // Removes the work folder and all it holds.
+  void Discard();
 
   std::string FFolder;         // the destination
   std::string FWork;           // the private folder, with trailing separator
+  int FWorkMark = -1;          // the locked mark of the work in progress
   std::string FPictureFolder;  // below FWork, without separators
   mode_t FCreationMask;
   bool FCommitted = false;
 };
 
-// Removes a folder and everything below it without following links; false with errno set when
-// something stays.
-bool RemoveFolderTree(const std::string& AFolder);
+// Removes the work folders beside the destinations that runs which are gone left behind (killed
+// while writing). Only folders named as quillex names them, of this user, holding its mark of work
+// in progress, and only when no living process holds that mark (or, for a run killed before it
+// could mark its folder, when the folder is empty and untouched for a minute): the folders of a
+// run still at work, and anything quillex did not make, stay.
+void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations);
 
 // Creates the folder and its missing parents with the permissions the file-creation mask allows;
 // raises EzorQuillexOutput.

@@ -426,7 +426,13 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
 void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream, bool ARewind,
                     int AWidth, int AHeight, std::string& ACachedFileName, const TzorHTMLImgRec& AImgRec) {
   if (ARewind) AStream.SetPosition(0);
-  std::string url = SaveReportImage(AStream, AImgRec, ACachedFileName);
+  std::string url;
+  try {
+    url = SaveReportImage(AStream, AImgRec, ACachedFileName);
+  } catch (const EzorReportFileError& e) {
+    HtmlReportFileFailure(AStrings, AHtmlTab, "picture", e, AImgRec);
+    return;
+  }
   for (std::string_view line : {"<table class=\"ThumbTable\">", "  <tbody>", "    <tr>", "      <td>"})
     AStrings.Add(AHtmlTab).Add(line).EndLine();
   AStream.SetPosition(0);
@@ -448,6 +454,18 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
   }
   for (std::string_view line : {"      </td>", "    </tr>", "  </tbody>", "</table>"})
     AStrings.Add(AHtmlTab).Add(line).EndLine();
+}
+
+void HtmlReportFileFailure(TzorStrings& AStrings, const std::string& AHtmlTab, std::string_view AWhat,
+                           const EzorReportFileError& AError, const TzorHTMLImgRec& AImgRec) {
+  if (AImgRec.Failure && AImgRec.Failure->Reason.empty()) *AImgRec.Failure = AError.Failure();
+  AStrings.Add(AHtmlTab)
+      .Add("<div class=\"tdError\">The ")
+      .Add(AWhat)
+      .Add(" could not be written: ")
+      .AddEscaped(AError.Failure().Reason)
+      .Add("</div>")
+      .EndLine();
 }
 
 // ---- report pages ----

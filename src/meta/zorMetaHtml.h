@@ -113,9 +113,17 @@ class TzorReportBudgetScope {
 // budget in scope.
 int64_t TakeReportBytes(int64_t AWanted);
 // Writes the picture in the stream as a report file and a small table showing it with its size.
-// Width and height 0 take the size from the picture.
+// Width and height 0 take the size from the picture. When the system refuses the file, the page
+// says so in the picture's place (HtmlReportFileFailure).
 void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream& AStream, bool ARewind,
                     int AWidth, int AHeight, std::string& ACachedFileName, const TzorHTMLImgRec& AImgRec);
+
+class EzorReportFileError;
+
+// In place of a report picture or sound (AWhat) the system refused to write: a note saying so and
+// why. The failure also goes to AImgRec.Failure when that is set and holds none yet.
+void HtmlReportFileFailure(TzorStrings& AStrings, const std::string& AHtmlTab, std::string_view AWhat,
+                           const EzorReportFileError& AError, const TzorHTMLImgRec& AImgRec);
 
 // ---- report pages ----
 

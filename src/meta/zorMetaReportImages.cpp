@@ -116,8 +116,35 @@ struct TzorWrittenFile {
   bool Created = false;
 };
 
+// Copies the stream from its position to its end into the file. A source that fails part-way gives
+// what could be read (a page with part of its picture beats no page); a write the system refuses
+// raises platform::EzorFileError.
+void CopyIntoFile(TzorStream& AStream, platform::TzorNewFile& AFile) {
+  // Bytes already in memory are written from where they are, in one call.
+  if (auto* memory = dynamic_cast<TzorMemoryStream*>(&AStream)) {
+    const int64_t at = std::clamp<int64_t>(memory->Position(), 0, memory->Size());
+    AFile.Write(memory->Memory() + at, static_cast<size_t>(memory->Size() - at));
+    memory->SetPosition(memory->Size());
+    return;
+  }
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunkSize]);
+  for (;;) {
+    size_t got = 0;
+    try {
+      got = AStream.Read(buffer.get(), kChunkSize);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (got == 0) return;
+    AFile.Write(buffer.get(), got);
+  }
+}
+
+// Raises EzorReportFileError, naming the file by ARelatedName (below the image folder), when the
+// system refuses to create or write it.
 TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFolder,
-                                   const std::string& APrefix, const std::string& AExtension) {
+                                   const std::string& ARelatedFolder, const std::string& APrefix,
+                                   const std::string& AExtension) {
   TzorWrittenFile result;
   std::string key = AFolder;
   key.append(1, '\0').append(APrefix).append(1, '\0').append(AExtension);
@@ -130,32 +157,26 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
     // so a picture costs one call where its folder is already there.
     const std::string path = AFolder + name;
     std::unique_ptr<platform::TzorNewFile> file;
+    std::string reason;
     auto created = platform::CreateNewFile(path, file);
     if (created == platform::TzorCreateResult::crFailed) {
       // lstat-based: whatever holds the name (a folder, say) counts as taken.
       if (platform::FileExists(path)) continue;
       platform::ForceDirectories(AFolder);
-      created = platform::CreateNewFile(path, file);
+      created = platform::CreateNewFile(path, file, &reason);
     }
     if (created == platform::TzorCreateResult::crExists) continue;
+    if (created == platform::TzorCreateResult::crFailed)
+      throw EzorReportFileError({ARelatedFolder + name, reason});
     result.Name = name;
-    if (created == platform::TzorCreateResult::crFailed) return result;
     result.Created = true;
     try {
-      // Bytes already in memory are written from where they are, in one call.
-      if (auto* memory = dynamic_cast<TzorMemoryStream*>(&AStream)) {
-        const int64_t at = std::clamp<int64_t>(memory->Position(), 0, memory->Size());
-        if (file->Write(memory->Memory() + at, static_cast<size_t>(memory->Size() - at)))
-          memory->SetPosition(memory->Size());
-        return result;
-      }
-      std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunkSize]);
-      for (;;) {
-        size_t got = AStream.Read(buffer.get(), kChunkSize);
-        if (got == 0 || !file->Write(buffer.get(), got)) break;
-      }
-    } catch (const std::exception&) {
-      // A page without its picture beats no page at all.
+      CopyIntoFile(AStream, *file);
+      file->Close();
+    } catch (const platform::EzorFileError& e) {
+      file.reset();
+      platform::RemoveFile(path);
+      throw EzorReportFileError({ARelatedFolder + name, e.what()});
     }
     return result;
   }
@@ -165,7 +186,8 @@ TzorWrittenFile WriteNewReportFile(TzorStream& AStream, const std::string& AFold
 std::string SaveReportFile(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, const std::string& APrefix,
                            const std::string& AExtension, std::string* ACachedFileName) {
   const std::string folder = AImgRec.ImgFolder + AImgRec.RelatedImgFolder;
-  TzorWrittenFile written = WriteNewReportFile(AStream, folder, APrefix, AExtension);
+  TzorWrittenFile written =
+      WriteNewReportFile(AStream, folder, AImgRec.RelatedImgFolder, APrefix, AExtension);
   if (written.Name.empty()) return std::string();
   // A name we could not create is not ours: registering it would delete whatever takes it later.
   if (AImgRec.DeleteImgOnAppClose && written.Created) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "meta/zorMetaTypes.h"
@@ -18,9 +19,22 @@ struct TzorSize {
   bool operator==(const TzorSize&) const = default;
 };
 
+// A report file the system refused to create or write (a full disk, a size limit, a folder that
+// cannot be made). What was written of it is removed: no page refers to a cut picture.
+class EzorReportFileError : public EzorError {
+ public:
+  explicit EzorReportFileError(TzorReportFileFailure AFailure)
+      : EzorError("cannot write " + AFailure.Name + ": " + AFailure.Reason), FFailure(std::move(AFailure)) {}
+  const TzorReportFileFailure& Failure() const { return FFailure; }
+
+ private:
+  TzorReportFileFailure FFailure;
+};
+
 // Writes the picture bytes from the stream's position to its end as a new report file and gives
 // the page's URL. ACachedFileName is the node's file written before: read to reuse it, updated when
-// a new file is written. The stream's position is kept.
+// a new file is written. The stream's position is kept. A source that fails part-way gives the
+// bytes read before; a write the system refuses raises EzorReportFileError.
 std::string SaveReportImage(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, std::string& ACachedFileName);
 // The same for sound data, always a new file; the stream is left at its end.
 std::string SaveReportAudio(TzorStream& AStream, const TzorHTMLImgRec& AImgRec);

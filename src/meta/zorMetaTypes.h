@@ -33,11 +33,20 @@ enum TzorMetaObjectEvent { moeCreate, moeDestroy, moeMove };
 // The type of a report cell; selects the cell's style class.
 enum TzorErrorType { etNoError, etWarning, etError };
 
+// A report picture or sound the system refused to write.
+struct TzorReportFileFailure {
+  std::string Name;    // below ImgFolder: RelatedImgFolder and the file name
+  std::string Reason;  // the system's
+};
+
 // Where report pictures are written and how pages refer to them.
 struct TzorHTMLImgRec {
   std::string ImgFolder;         // folder the files go to, with its trailing separator
   std::string RelatedImgFolder;  // when set, a sub-path below ImgFolder and URLs become relative
   bool DeleteImgOnAppClose = false;
+  // When set, receives the first picture or sound that could not be written, for a caller that
+  // must not pass the report off as complete. The page says so in the file's place either way.
+  TzorReportFileFailure* Failure = nullptr;
 };
 
 }  // namespace zor

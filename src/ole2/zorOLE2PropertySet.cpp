@@ -987,7 +987,13 @@ void TzorOLE2PropertySet::FillHTMLValue(const std::string& AHtmlTab, TzorStrings
     return;
   }
   FAudio->SetPosition(0);
-  FAudioFileName = SaveReportAudio(*FAudio, AImgRec);
+  try {
+    FAudioFileName = SaveReportAudio(*FAudio, AImgRec);
+  } catch (const EzorReportFileError& e) {
+    FAudioFileName.clear();
+    HtmlReportFileFailure(AStrings, AHtmlTab, "sound", e, AImgRec);
+    return;
+  }
   const std::string& f = FAudioFileName;
   // The player object is named by its class only: no address the browser would fetch and install
   // a control from. Where a player is installed the sound plays; elsewhere nothing is downloaded.

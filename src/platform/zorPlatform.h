@@ -58,10 +58,17 @@ bool ForceDirectories(const std::string& APath);
 class TzorNewFile {
  public:
   virtual ~TzorNewFile() = default;
-  virtual bool Write(const void* ABuffer, size_t ACount) = 0;
+  // Writes all ACount bytes; raises EzorFileError with the system's reason (a full disk, a size
+  // limit) when it refuses any of them.
+  virtual void Write(const void* ABuffer, size_t ACount) = 0;
+  // Closes the file, raising EzorFileError as Write does: some file systems report a full disk
+  // only now. Destroyed without Close, the file is closed and a failure goes unseen.
+  virtual void Close() = 0;
 };
 enum class TzorCreateResult { crCreated, crExists, crFailed };
-TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile);
+// AReason, when given, receives the system's reason for crFailed.
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile,
+                               std::string* AReason = nullptr);
 
 // What tells one version of a file from another under the same name: its size and the time it
 // was last written, in the system's own units (compared, never shown).

@@ -234,6 +234,40 @@ TEST_F(QuillexCli, ARunAgainReplacesTheWholeFolderItWroteBefore) {
   EXPECT_EQ(test::ReadTextFile(victim), "keep");
 }
 
+// A run killed between making its work folder and marking it leaves the folder empty, or holding
+// only an empty mark; the next run removes such a folder once it is clearly abandoned, and leaves
+// everything else under a work folder's name alone. (Marked folders of killed runs are tested with
+// the program itself.)
+TEST_F(QuillexCli, AnUnmarkedWorkFolderGoesOnlyWhenLongAbandonedAndEmpty) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  const struct Case {
+    std::string Name;
+    std::vector<std::string> Files;
+    bool Old, Removed;
+  } cases[] = {
+      {".a.zqtf.quillex-new-Ab12Cd", {}, true, true},
+      {".b.zqtf.quillex-new-Ef34Gh", {".quillex-work"}, true, true},
+      {".c.zqtf.quillex-old-Ij56Kl", {}, true, true},
+      {".d.zqtf.quillex-new-Mn78Op", {}, false, false},  // a run may be about to mark it
+      {".e.zqtf.quillex-new-Qr90St", {"mine.txt"}, true, false},
+      {".f.zqtf.quillex-new-Uv12Wx", {".quillex-work", "mine.txt"}, true, false},
+      {".g-new-abc", {}, true, false},                 // not a name quillex gives
+      {"h.zqtf.quillex-new-Yz34Ab", {}, true, false},  // not hidden
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(Out.Path() + c.Name);
+    for (const auto& file : c.Files) Out.Write(c.Name + "/" + file, {});
+    if (c.Old) fs::last_write_time(Out.Path() + c.Name, old);
+  }
+  fs::create_directory_symlink(Out.Path() + ".a.zqtf.quillex-new-Ab12Cd",
+                               Out.Path() + ".i.zqtf.quillex-new-Cd56Ef");
+  QuillexRun run = Quillex({Sample, Hidden, "-o", Out.Path()});
+  EXPECT_EQ(run.Exit, 1) << run.Err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(Out.Path() + c.Name), !c.Removed) << c.Name;
+  EXPECT_TRUE(fs::is_symlink(Out.Path() + ".i.zqtf.quillex-new-Cd56Ef"))
+      << "a link is never taken for a folder";
+}
+
 TEST_F(QuillexCli, NothingIsCreatedForAFileThatShowsNothingOrCannotBeOpened) {
   std::string unknown = In.Write("unknown.bin", {1, 2, 3, 4});
   std::string failing = In.Write("fail.zqtf", TestFile({{'E', ""}}));
@@ -314,6 +348,34 @@ TEST_F(QuillexCli, AFailedWriteLeavesNeitherAPartialNorAMixedFolder) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit 2 with the system's reason";
+  EXPECT_EQ(Tree(Out.Path()), before) << "the earlier report stays as it was, and nothing beside it";
+}
+
+// The pages fit under the size limit and the picture does not: the report must fail as a cut page
+// does, not be committed with a cut or missing picture.
+TEST_F(QuillexCli, APictureTheSystemRefusesFailsTheReport) {
+  std::vector<uint8_t> picture = Thumbnail();
+  picture.resize(60 * 1024, 0x55);
+  std::string big =
+      In.Write("big.zqtf", TestFile({{'I', "aa"}, {'T', std::string(picture.begin(), picture.end())}}));
+  ASSERT_EQ(Quillex({Sample, "-o", Out.Path() + "r"}).Exit, 0);
+  const std::vector<std::string> before = Tree(Out.Path());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {20 * 1024, 20 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::ostringstream out, err;
+    int code = RunQuillex({big, "-o", Out.Path() + "r"}, out, err, false);
+    const std::string said = "quillex: " + big + ": cannot write " + Out.Path() +
+                             "r/img/zorMetaTempFile0000.jpg: " + std::strerror(EFBIG) + "\n";
+    ::_exit(code == 2 && err.str() == said && out.str().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "exit 2, the picture's path and the system's reason";
   EXPECT_EQ(Tree(Out.Path()), before) << "the earlier report stays as it was, and nothing beside it";
 }
 
@@ -623,6 +685,35 @@ TEST_F(QuillexCli, AFolderStandsForItsFilesInNameOrder) {
   EXPECT_EQ(again.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
 }
 
+// What a folder run does not read is named and counted, never passed over in silence; it is no
+// error of the run.
+TEST_F(QuillexCli, AFolderRunNamesAndCountsWhatItSkips) {
+  const std::string photos = In.Path() + "photos";
+  fs::create_directories(photos + "/sub");
+  In.Write("photos/a.zqtf", TestFile({{'I', "aa"}}));
+  In.Write("photos/sub/b.zqtf", TestFile({{'I', "bb"}}));
+  ASSERT_EQ(::mkfifo((photos + "/fifo").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink(photos + "/nowhere", photos + "/dangling");
+  fs::create_symlink(photos + "/fifo", photos + "/to-fifo");
+  fs::create_symlink(photos + "/a.zqtf", photos + "/to-a.zqtf");
+  fs::create_directory_symlink(photos + "/sub", photos + "/to-sub");
+
+  QuillexRun flat = Quillex({"--list", photos});
+  EXPECT_EQ(flat.Exit, 0) << flat.Err;
+  EXPECT_EQ(flat.Out, "== " + photos + "/a.zqtf\nInfo aa\n== " + photos + "/to-a.zqtf\nInfo aa\n");
+  EXPECT_EQ(flat.Err, "quillex: " + photos + "/dangling: skipped: a link to nothing\n" +
+                          "quillex: " + photos + "/fifo: skipped: a named pipe\n" + "quillex: " + photos +
+                          "/to-fifo: skipped: a link to a named pipe\n" +
+                          "5 files, 2 shown, 0 without metadata, 0 errors, 3 skipped\n");
+
+  QuillexRun deep = Quillex({"-r", photos, "-o", Out.Path()});
+  EXPECT_EQ(deep.Exit, 0) << deep.Err;
+  EXPECT_THAT(deep.Err,
+              HasSubstr("quillex: " + photos + "/to-sub: skipped: a link to a folder, not followed\n"));
+  EXPECT_THAT(deep.Err, HasSubstr("7 files, 3 shown, 0 without metadata, 0 errors, 4 skipped\n"));
+  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "to-a.zqtf.quillex"));
+}
+
 TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
   fs::create_directories(In.Path() + "many");
   constexpr int kFiles = 2000;
@@ -675,6 +766,25 @@ TEST_F(QuillexCli, NamesWithAnyBytesGiveWellFormedPagesAndOneLineMessages) {
   QuillexRun json = Quillex({"--json", args[0], args[3]});
   EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "new\\nline.zqtf\""));
   EXPECT_THAT(json.Out, HasSubstr("\"file\":\"" + In.Path() + "bad\xEF\xBF\xBD\xEF\xBF\xBD utf8.zqtf\""));
+}
+
+// The printed path of a report is text for a terminal: a name's escape sequence must not reach
+// it, nor its line break split the line. It is printed as --list and messages print names.
+TEST_F(QuillexCli, ReportPathsArePrintedWithControlCharactersShown) {
+  const std::string names[] = {"esc\x1b]0;title\x07.zqtf", "new\nline.zqtf",
+                               "c1\xc2\x9b"
+                               "31m.zqtf"};
+  std::vector<std::string> args;
+  for (const auto& name : names) args.push_back(In.Write(name, TestFile({{'I', "k1"}})));
+  args.insert(args.end(), {"-o", Out.Path()});
+  QuillexRun run = Quillex(args);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, Out.Path() + "esc?]0;title?.zqtf.quillex/index.html\n" + Out.Path() +
+                         "new?line.zqtf.quillex/index.html\n" + Out.Path() +
+                         "c1?31m.zqtf.quillex/index.html\n");
+  for (const auto& name : names) EXPECT_TRUE(fs::exists(Out.Path() + name + ".quillex/index.html")) << name;
+  QuillexRun list = Quillex({"--list", args[0], args[1]});
+  EXPECT_THAT(list.Out, HasSubstr("== " + In.Path() + "esc?]0;title?.zqtf\n"));
 }
 
 TEST(QuillexText, ValidUtf8ReplacesEveryByteThatBeginsNoWellFormedSequence) {

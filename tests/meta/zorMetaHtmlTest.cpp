@@ -5,10 +5,18 @@
 
 #include <pugixml.hpp>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #include <limits>
 
 #include "meta/zorMeta.h"
+#include "meta/zorMetaReportImages.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
 #include "zorTestLocale.h"
@@ -303,6 +311,69 @@ TEST(HtmlThumbTable, GivenDimensionsGiveACaptionWithoutBitDepth) {
     EXPECT_EQ(lines[5], "        <span class=\"ThumbSize\">8x6</span>") << c.Name;
     cached.clear();
   }
+}
+
+// The viewer's case: the page shows without the picture and says why in its place; the file is
+// neither kept nor registered, so the next page for the node tries again.
+TEST(HtmlThumbTable, APictureTheSystemRefusesIsNotedInItsPlace) {
+  test::ScratchFolder folder;
+  const std::string notAFolder = folder.Write("file", {1});
+  auto jpeg = test::ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 120, 0, 160, 3}).Stream();
+  const size_t registered = RegisteredTempFileCount();
+  TzorReportFileFailure failure;
+  for (TzorReportFileFailure* told : {&failure, static_cast<TzorReportFileFailure*>(nullptr)}) {
+    TzorStrings lines;
+    std::string cached;
+    HtmlThumbTable(lines, "  ", jpeg, true, 0, 0, cached, TzorHTMLImgRec{notAFolder + "/", "", true, told});
+    EXPECT_THAT(lines, ElementsAre("  <div class=\"tdError\">The picture could not be written: " +
+                                   std::string(std::strerror(ENOTDIR)) + "</div>"));
+    EXPECT_EQ(cached, "");
+  }
+  EXPECT_EQ(failure.Name, "zorMetaTempFile0000.jpg");
+  EXPECT_EQ(failure.Reason, std::strerror(ENOTDIR));
+  EXPECT_EQ(RegisteredTempFileCount(), registered);
+  // Sounds are refused the same way.
+  auto sound = test::ByteBuilder().Text("RIFF").Stream();
+  EXPECT_THROW(SaveReportAudio(sound, TzorHTMLImgRec{notAFolder + "/", "snd/", false}), EzorReportFileError);
+}
+
+// A write refused part-way (a full disk; here a size limit in a child process) leaves no cut
+// picture behind: the page notes it and the caller who asked is told, with the system's reason.
+TEST(HtmlThumbTable, APictureCutByTheSystemIsRemovedAndNoted) {
+  test::ScratchFolder folder;
+  std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 120, 0, 160, 3};
+  bytes.resize(64 * 1024, 0x55);
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto picture = test::ByteBuilder().Bytes(bytes).Stream();
+    TzorReportFileFailure failure;
+    TzorStrings lines;
+    std::string cached;
+    HtmlThumbTable(lines, "", picture, true, 0, 0, cached,
+                   TzorHTMLImgRec{folder.Path(), "img/", false, &failure});
+    const std::string told = lines.Text() + failure.Name + "\n" + failure.Reason + "\n";
+    ::_exit(::write(result[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0 : 1);
+  }
+  ::close(result[1]);
+  std::string told;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+    told.append(buffer, static_cast<size_t>(n));
+  ::close(result[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string reason = std::strerror(EFBIG);
+  EXPECT_EQ(told, "<div class=\"tdError\">The picture could not be written: " + reason + "</div>\r\n" +
+                      "img/zorMetaTempFile0000.jpg\n" + reason + "\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "img/zorMetaTempFile0000.jpg"))
+      << "the cut picture stays";
 }
 
 // ---- whole pages ----

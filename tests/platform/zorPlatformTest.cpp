@@ -1,9 +1,14 @@
 #include "platform/zorPlatform.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <vector>
 
 #include "platform/zorUtf.h"
@@ -94,7 +99,8 @@ TEST(Platform, NewFilesAreCreatedExclusively) {
   ASSERT_TRUE(ForceDirectories(path));
   std::unique_ptr<TzorNewFile> file;
   ASSERT_EQ(CreateNewFile(path + "x", file), TzorCreateResult::crCreated);
-  EXPECT_TRUE(file->Write("hi", 2));
+  EXPECT_NO_THROW(file->Write("hi", 2));
+  EXPECT_NO_THROW(file->Close());
   file.reset();
   EXPECT_EQ(CreateNewFile(path + "x", file), TzorCreateResult::crExists);
   // A link planted under a name counts as taken and is not followed.
@@ -104,6 +110,38 @@ TEST(Platform, NewFilesAreCreatedExclusively) {
   EXPECT_FALSE(FileExists(path + "target"));
   EXPECT_TRUE(RemoveFile(path + "x"));
   EXPECT_FALSE(FileExists(path + "x"));
+}
+
+// A size limit refuses the write part-way, as a full disk does; the writer must say so with the
+// system's reason instead of leaving a cut file that looks written. In a child: the limit is the
+// child's own.
+TEST(Platform, AWriteTheSystemRefusesRaisesItsReason) {
+  test::ScratchFolder scratch;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::unique_ptr<TzorNewFile> file;
+    if (CreateNewFile(scratch.Path() + "big", file) != TzorCreateResult::crCreated) ::_exit(3);
+    const std::vector<char> bytes(10000, 'x');
+    try {
+      file->Write(bytes.data(), bytes.size());
+    } catch (const EzorFileError& e) {
+      ::_exit(std::string(e.what()) == std::strerror(EFBIG) ? 0 : 2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write passed for done; 2: another reason";
+  // A folder that is not there: the system's reason comes with crFailed.
+  std::unique_ptr<TzorNewFile> file;
+  std::string reason;
+  EXPECT_EQ(CreateNewFile(scratch.Path() + "missing/x", file, &reason), TzorCreateResult::crFailed);
+  EXPECT_EQ(reason, std::strerror(ENOENT));
 }
 
 TEST(Platform, ReadFilesReportSizeAndTheSystemsReason) {

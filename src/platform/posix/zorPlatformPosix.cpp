@@ -106,17 +106,25 @@ class TzorPosixReadFile final : public TzorReadFile {
 class TzorPosixNewFile final : public TzorNewFile {
  public:
   explicit TzorPosixNewFile(int AFd) : FFd(AFd) {}
-  ~TzorPosixNewFile() override { ::close(FFd); }
-  bool Write(const void* ABuffer, size_t ACount) override {
+  ~TzorPosixNewFile() override {
+    if (FFd >= 0) ::close(FFd);
+  }
+  void Write(const void* ABuffer, size_t ACount) override {
     const char* p = static_cast<const char*>(ABuffer);
     while (ACount > 0) {
       ssize_t n = ::write(FFd, p, ACount);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      // A write of nothing would repeat forever; the system says no more fits.
+      if (n <= 0) throw EzorFileError(std::strerror(n < 0 ? errno : ENOSPC));
       p += n;
       ACount -= static_cast<size_t>(n);
     }
-    return true;
+  }
+  void Close() override {
+    const int fd = FFd;
+    FFd = -1;
+    // Closed even when it fails: EINTR does not leave the descriptor open on this system.
+    if (::close(fd) != 0) throw EzorFileError(std::strerror(errno));
   }
 
  private:
@@ -260,9 +268,14 @@ bool ForceDirectories(const std::string& APath) {
   return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile) {
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile,
+                               std::string* AReason) {
   int fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return errno == EEXIST ? TzorCreateResult::crExists : TzorCreateResult::crFailed;
+  if (fd < 0) {
+    if (errno == EEXIST) return TzorCreateResult::crExists;
+    if (AReason) *AReason = std::strerror(errno);
+    return TzorCreateResult::crFailed;
+  }
   AFile = std::make_unique<TzorPosixNewFile>(fd);
   return TzorCreateResult::crCreated;
 }

@@ -71,17 +71,26 @@ class TzorWin32ReadFile final : public TzorReadFile {
 class TzorWin32NewFile final : public TzorNewFile {
  public:
   explicit TzorWin32NewFile(HANDLE AHandle) : FHandle(AHandle) {}
-  ~TzorWin32NewFile() override { CloseHandle(FHandle); }
-  bool Write(const void* ABuffer, size_t ACount) override {
+  ~TzorWin32NewFile() override {
+    if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  }
+  void Write(const void* ABuffer, size_t ACount) override {
     const char* p = static_cast<const char*>(ABuffer);
     while (ACount > 0) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(ACount, 1u << 30));
       DWORD written = 0;
-      if (!WriteFile(FHandle, p, chunk, &written, nullptr) || written == 0) return false;
+      if (!WriteFile(FHandle, p, chunk, &written, nullptr))
+        throw EzorFileError(SystemMessage(GetLastError()));
+      // A write of nothing would repeat forever; the system says no more fits.
+      if (written == 0) throw EzorFileError(SystemMessage(ERROR_DISK_FULL));
       p += written;
       ACount -= written;
     }
-    return true;
+  }
+  void Close() override {
+    HANDLE handle = FHandle;
+    FHandle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) throw EzorFileError(SystemMessage(GetLastError()));
   }
 
  private:
@@ -204,13 +213,15 @@ bool ForceDirectories(const std::string& APath) {
   return CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile) {
+TzorCreateResult CreateNewFile(const std::string& APath, std::unique_ptr<TzorNewFile>& AFile,
+                               std::string* AReason) {
   HANDLE h = CreateFileW(Utf8ToWide(APath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? TzorCreateResult::crExists
-                                                                       : TzorCreateResult::crFailed;
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return TzorCreateResult::crExists;
+    if (AReason) *AReason = SystemMessage(error);
+    return TzorCreateResult::crFailed;
   }
   AFile = std::make_unique<TzorWin32NewFile>(h);
   return TzorCreateResult::crCreated;
