@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "meta/zorJpegTables.h"
 #include "meta/zorMetaHtml.h"
 #include "platform/zorPlatform.h"
 
@@ -22,33 +23,10 @@ constexpr TzorTable kLuminanceB = {16, 11, 12,  14,  12,  10, 16, 14,  13,  14, 
                                    56, 55, 64,  72,  92,  78, 64, 68,  87,  69,  55,  56,  80, 109, 81,  87,
                                    95, 98, 103, 104, 103, 94, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
 
-// The typical chrominance table, in natural order.
-constexpr TzorTable kChrominanceNatural = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-                                           24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-                                           99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-                                           99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
-
-constexpr TzorTable Zigzag(const TzorTable& ANatural) {
+// A natural-order table in zigzag order, as a DQT segment holds it.
+constexpr TzorTable Zigzag(const uint8_t (&ANatural)[64]) {
   TzorTable result{};
-  int row = 0, column = 0;
-  for (int i = 0; i < 64; ++i) {
-    result[static_cast<size_t>(i)] = ANatural[static_cast<size_t>(row * 8 + column)];
-    if ((row + column) % 2 == 0) {  // moving up and to the right
-      if (column == 7)
-        ++row;
-      else if (row == 0)
-        ++column;
-      else
-        --row, ++column;
-    } else {  // moving down and to the left
-      if (row == 7)
-        ++column;
-      else if (column == 0)
-        ++row;
-      else
-        ++row, --column;
-    }
-  }
+  for (size_t k = 0; k < 64; ++k) result[k] = ANatural[kJpegZigzag[k]];
   return result;
 }
 
@@ -60,47 +38,6 @@ constexpr TzorTable ScaledForQuality44(const TzorTable& ATable) {
   return result;
 }
 
-// The typical Huffman tables: code counts per length 1..16, then the values by code.
-struct TzorHuffmanTable {
-  uint8_t Class;  // 0 DC, 1 AC
-  uint8_t Id;
-  std::array<uint8_t, 16> Counts;
-  std::vector<uint8_t> Values;
-};
-
-// The AC values: the short codes as listed, then every other run/size pair in ascending order.
-std::vector<uint8_t> AcValues(std::initializer_list<uint8_t> AShortCodes) {
-  std::vector<uint8_t> values(AShortCodes);
-  std::vector<uint8_t> rest = {0x00, 0xF0};
-  for (int run = 0; run < 16; ++run)
-    for (int size = 1; size <= 10; ++size) rest.push_back(static_cast<uint8_t>(run << 4 | size));
-  std::sort(rest.begin(), rest.end());
-  for (uint8_t value : rest)
-    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
-  return values;
-}
-
-std::vector<TzorHuffmanTable> TypicalHuffmanTables() {
-  std::vector<uint8_t> dc(12);
-  for (uint8_t i = 0; i < 12; ++i) dc[i] = i;
-  return {
-      {0, 0, {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, dc},
-      {1,
-       0,
-       {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7D},
-       AcValues({0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13,
-                 0x51, 0x61, 0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xA1, 0x08, 0x23, 0x42,
-                 0xB1, 0xC1, 0x15, 0x52, 0xD1, 0xF0, 0x24, 0x33, 0x62, 0x72, 0x82})},
-      {0, 1, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, dc},
-      {1,
-       1,
-       {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
-       AcValues({0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
-                 0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1, 0x09, 0x23, 0x33,
-                 0x52, 0xF0, 0x15, 0x62, 0x72, 0xD1, 0x0A, 0x16, 0x24, 0x34, 0xE1, 0x25, 0xF1})},
-  };
-}
-
 std::string BuildJpegHeader(const TzorTable& ALuminance, const TzorTable& AChrominance) {
   std::string header = "\xFF\xD8\xFF\xDB";
   header += std::string("\x00\x84\x00", 3);
@@ -108,11 +45,7 @@ std::string BuildJpegHeader(const TzorTable& ALuminance, const TzorTable& AChrom
   header += '\x01';
   header.append(AChrominance.begin(), AChrominance.end());
   header += std::string("\xFF\xC4\x01\xA2", 4);
-  for (const TzorHuffmanTable& table : TypicalHuffmanTables()) {
-    header += static_cast<char>(table.Class << 4 | table.Id);
-    header.append(table.Counts.begin(), table.Counts.end());
-    header.append(table.Values.begin(), table.Values.end());
-  }
+  AppendJpegHuffmanTables(header);
   // 8-bit, 480 x 640, three components: Y sampled 2 x 1 with table 0, Cb and Cr 1 x 1 with table 1.
   header += std::string("\xFF\xC0\x00\x11\x08\x01\xE0\x02\x80\x03\x01\x21\x00\x02\x11\x01\x03\x11\x01", 19);
   header += std::string("\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 14);
@@ -123,12 +56,12 @@ std::string BuildJpegHeader(const TzorTable& ALuminance, const TzorTable& AChrom
 
 std::string_view KyoceraJpegHeaderA() {
   static const std::string header =
-      BuildJpegHeader(ScaledForQuality44(kLuminanceB), ScaledForQuality44(Zigzag(kChrominanceNatural)));
+      BuildJpegHeader(ScaledForQuality44(kLuminanceB), ScaledForQuality44(Zigzag(kJpegChrominanceQuant)));
   return header;
 }
 
 std::string_view KyoceraJpegHeaderB() {
-  static const std::string header = BuildJpegHeader(kLuminanceB, Zigzag(kChrominanceNatural));
+  static const std::string header = BuildJpegHeader(kLuminanceB, Zigzag(kJpegChrominanceQuant));
   return header;
 }
 
