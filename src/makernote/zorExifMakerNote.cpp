@@ -90,14 +90,10 @@ std::optional<int64_t> FindJpegStart(TzorMemoryStream& ARaw) {
 }
 
 std::optional<int64_t> FindBytes(const TzorMemoryStream& ARaw, std::string_view ABytes) {
-  const int64_t length = static_cast<int64_t>(ABytes.size());
-  if (length == 0) return std::nullopt;
-  const uint8_t* bytes = ARaw.Memory();
-  for (int64_t at = 0; at + 2 * length <= ARaw.Size(); ++at)
-    if (bytes[at] == static_cast<uint8_t>(ABytes[0]) &&
-        std::memcmp(bytes + at, ABytes.data(), ABytes.size()) == 0)
-      return at;
-  return std::nullopt;
+  if (ABytes.empty()) return std::nullopt;
+  return ScanMakerNote(ARaw, static_cast<int64_t>(ABytes.size()), [&](const uint8_t* AAt) {
+    return std::memcmp(AAt, ABytes.data(), ABytes.size()) == 0;
+  });
 }
 
 void CopyThumbnail(TzorExifObject& ANode, const TzorMemoryStream& ARaw, int64_t AFrom,
@@ -278,6 +274,14 @@ TzorExifMakerNoteReader* TzorExifMakerNoteEntryEx::LoadReader(const TzorMakerNot
     if (APropagate) throw;
   }
   return reader;
+}
+
+void TzorExifMakerNoteEntryEx::LoadWithAnchorAt(const TzorMakerNoteLayout& ALayout,
+                                                TzorExifIFDClass AIFDClass, TzorStream& AStream,
+                                                int64_t ADirectoryStart, int64_t AMakerNoteStart,
+                                                int64_t AFound, int64_t AAnchorOffset) {
+  AStream.SetPosition(ADirectoryStart);
+  LoadReader(ALayout, AIFDClass, AStream, AMakerNoteStart + AFound - AAnchorOffset - ADirectoryStart);
 }
 
 void TzorExifMakerNoteEntryEx::DropExif() {

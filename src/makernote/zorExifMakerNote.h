@@ -46,12 +46,20 @@ class TzorMakerNoteSignatures : public TBase {
 
 // ---- scans over a maker note's bytes ----
 
+// The scan the vendors' repairs share: a window of AWidth bytes moves over the data one byte at a
+// time while more than AWidth bytes remain unread, so a match must begin at least 2 * AWidth bytes
+// before the end. The first place where AMatches(bytes) holds, or nothing.
+template <class TMatch>
+std::optional<int64_t> ScanMakerNote(const TzorMemoryStream& ARaw, int64_t AWidth, TMatch AMatches) {
+  const uint8_t* bytes = ARaw.Memory();
+  for (int64_t at = 0; at + 2 * AWidth <= ARaw.Size(); ++at)
+    if (AMatches(bytes + at)) return at;
+  return std::nullopt;
+}
 // The first FF D8 FF that begins at least eight bytes before the end of the data; the stream is
 // left on it. Without one the stream's position is undefined and the result empty.
 std::optional<int64_t> FindJpegStart(TzorMemoryStream& ARaw);
-// The first place from 0 on where ABytes stand, found by a window as long as ABytes that reads
-// one byte at a time while more than that many bytes remain: a match must end before the last
-// ABytes.size() bytes of the data.
+// The first place where ABytes stand, by the shared scan with a window as long as ABytes.
 std::optional<int64_t> FindBytes(const TzorMemoryStream& ARaw, std::string_view ABytes);
 // Copies ARaw from AFrom to its end (after APrefix) into the node's thumbnail, when the reader's
 // limits allow it.
@@ -170,6 +178,13 @@ class TzorExifMakerNoteEntryEx : public TzorExifEntryEx {
   // position + AStartOffset. Failures keep what was read; with APropagate they are raised after.
   TzorExifMakerNoteReader* LoadReader(const TzorMakerNoteLayout& ALayout, TzorExifIFDClass AIFDClass,
                                       TzorStream& AStream, int64_t AStartOffset, bool APropagate = false);
+  // The offset repair: some cameras write offsets that do not point where the format says. When the
+  // bytes an anchor entry's offset AAnchorOffset should point at were found AFound bytes into the
+  // maker note instead, FExif is read again from ADirectoryStart with the offset base moved so
+  // that the anchor lands on them. AMakerNoteStart is where the maker note starts in AStream.
+  void LoadWithAnchorAt(const TzorMakerNoteLayout& ALayout, TzorExifIFDClass AIFDClass, TzorStream& AStream,
+                        int64_t ADirectoryStart, int64_t AMakerNoteStart, int64_t AFound,
+                        int64_t AAnchorOffset);
   // Drops FExif (and its rows).
   void DropExif();
   // The first directory of FExif, or nullptr.

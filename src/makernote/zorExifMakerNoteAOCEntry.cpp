@@ -93,8 +93,8 @@ void TzorExifMakerNoteAOCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
     if (!jpeg || !FExif) return;
     directory = ForceFirstIFD();
     if (anchored) {
-      AStream.SetPosition(start);
-      LoadReader(kAOCLayout, &TzorAOCIFD::StaticClass(), AStream, FMakerNoteStart + *jpeg - offset - start);
+      LoadWithAnchorAt(kAOCLayout, &TzorAOCIFD::StaticClass(), AStream, start, FMakerNoteStart, *jpeg,
+                       offset);
     } else {
       CopyThumbnail(*directory, Raw(), *jpeg);
     }

@@ -389,13 +389,10 @@ bool TzorExifMakerNoteOlympEntry::CheckCameraID(int64_t AStart, TzorStream& AStr
     AStream.SetPosition(AStart + offset);
     // Offsets that reach beyond the stream are as wrong as offsets to other bytes.
     if (AStream.Read(bytes, sizeof(bytes)) == sizeof(bytes) && IsKnownOlympusCameraID(bytes)) return true;
-    // An 8-byte window read while nine bytes remain: an identifier in the last eight is missed.
-    const TzorMemoryStream& raw = Raw();
-    for (int64_t at = 0; at + 16 <= raw.Size(); ++at) {
-      if (!IsKnownOlympusCameraID(raw.Memory() + at)) continue;
-      AStream.SetPosition(ADirectoryStart);
-      LoadReader(kOlympLayout, &TzorOlympIFD::StaticClass(), AStream,
-                 FMakerNoteStart + at - offset - ADirectoryStart);
+    // An 8-byte window: an identifier that ends within the last eight bytes is missed.
+    if (const std::optional<int64_t> found = ScanMakerNote(Raw(), 8, IsKnownOlympusCameraID)) {
+      LoadWithAnchorAt(kOlympLayout, &TzorOlympIFD::StaticClass(), AStream, ADirectoryStart, FMakerNoteStart,
+                       *found, offset);
       return true;
     }
     DropExif();

@@ -133,9 +133,9 @@ void TzorExifMakerNoteQVCEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArr
     if (!jpeg || !FExif) return;
     directory = ForceFirstIFD();
     if (preview) {
-      const int64_t anchor = preview->Offset();
-      bytes.SetPosition(kDirectoryStart);
-      LoadReader(kQVCLayout, &TzorQVCIFD::StaticClass(), bytes, *jpeg - anchor - kDirectoryStart);
+      // In the maker note's own byte stream the maker note starts at 0.
+      LoadWithAnchorAt(kQVCLayout, &TzorQVCIFD::StaticClass(), bytes, kDirectoryStart, 0, *jpeg,
+                       preview->Offset());
     } else {
       CopyThumbnail(*directory, raw, *jpeg);
     }

@@ -152,9 +152,8 @@ void TzorExifMakerNoteRicohEntry::LoadFromStream(int64_t AStart, TzorExifOffsetA
       AStream.SetPosition(AStart + offset);
       if (AStream.Read(bytes, 4) != 4 || std::memcmp(bytes, "[Ric", 4) != 0) {
         if (const std::optional<int64_t> found = FindBytes(Raw(), "[Ric")) {
-          AStream.SetPosition(start);
-          LoadReader(kRicohLayout, &TzorRicohIFD::StaticClass(), AStream,
-                     FMakerNoteStart + *found - offset - start);
+          LoadWithAnchorAt(kRicohLayout, &TzorRicohIFD::StaticClass(), AStream, start, FMakerNoteStart,
+                           *found, offset);
         }
       }
     }
