@@ -1,5 +1,7 @@
 #include "makernote/zorMakerNoteClasses.h"
 
+#include <vector>
+
 #include "makernote/zorExifMakerNote.h"
 #include "makernote/zorExifMakerNote610Entry.h"
 #include "makernote/zorExifMakerNoteAOCEntry.h"
@@ -17,9 +19,32 @@ namespace zor {
 
 namespace {
 
-void RegisterAll(TzorMakerNoteEntryRegistry& ARegistry,
-                 std::initializer_list<const TzorExifEntryClass*> AClasses) {
-  for (const TzorExifEntryClass* entryClass : AClasses) ARegistry.Register(entryClass);
+// The vendors' own registries with the entry classes each holds, searched newest first; the same
+// list fills them at start-up and empties them at shutdown.
+struct TzorVendorEntryClasses {
+  TzorMakerNoteEntryRegistry& (*Registry)();
+  std::vector<const TzorExifEntryClass*> Classes;
+};
+
+const std::vector<TzorVendorEntryClasses>& VendorEntryClasses() {
+  static const std::vector<TzorVendorEntryClasses> list = {
+      {&TzorOlympIFD::Registry,
+       {&TzorOlympCameraIDEntry::StaticClass(), &TzorOlympCameraSettingsEntry::StaticClass(),
+        &TzorOlympFocusInfoEntry::StaticClass(), &TzorOlympPrintIMEntry::StaticClass()}},
+      {&TzorCRESTIFD::Registry,
+       {&TzorCRESTEntry1208::StaticClass(), &TzorCRESTEntry1209::StaticClass(),
+        &TzorCRESTEntry120A::StaticClass()}},
+      {&TzorNikon2IFD::Registry, {&TzorNikon2ThumbnailIFDOffset::StaticClass()}},
+      {&TzorAOCIFD::Registry, {&TzorAOC2000Entry::StaticClass()}},
+      {&TzorQVCIFD::Registry, {&TzorQVC2000Entry::StaticClass()}},
+      {&TzorRicohIFD::Registry,
+       {&TzorRicohPrintIMEntry::StaticClass(), &TzorRicohImageInfoEntry::StaticClass()}},
+      {&TzorSEMCMSIFD::Registry,
+       {&TzorSEMCMS2000Entry::StaticClass(), &TzorSEMCMS0200Entry::StaticClass(),
+        &TzorSEMCMS0201Entry::StaticClass()}},
+      {&TzorExifGE_0IFD::Registry, {&TzorExifGE_0Entry0300::StaticClass()}},
+  };
+  return list;
 }
 
 }  // namespace
@@ -49,33 +74,15 @@ void RegisterMakerNoteClasses() {
   };
   for (const TzorExifEntryClass* entryClass : kMakerNoteClasses) RegisterExifEntryClass(entryClass);
 
-  // The vendors' own registries, also searched newest first.
-  RegisterAll(TzorOlympIFD::Registry(),
-              {&TzorOlympCameraIDEntry::StaticClass(), &TzorOlympCameraSettingsEntry::StaticClass(),
-               &TzorOlympFocusInfoEntry::StaticClass(), &TzorOlympPrintIMEntry::StaticClass()});
-  RegisterAll(TzorCRESTIFD::Registry(),
-              {&TzorCRESTEntry1208::StaticClass(), &TzorCRESTEntry1209::StaticClass(),
-               &TzorCRESTEntry120A::StaticClass()});
-  RegisterAll(TzorNikon2IFD::Registry(), {&TzorNikon2ThumbnailIFDOffset::StaticClass()});
-  RegisterAll(TzorAOCIFD::Registry(), {&TzorAOC2000Entry::StaticClass()});
-  RegisterAll(TzorQVCIFD::Registry(), {&TzorQVC2000Entry::StaticClass()});
-  RegisterAll(TzorRicohIFD::Registry(),
-              {&TzorRicohPrintIMEntry::StaticClass(), &TzorRicohImageInfoEntry::StaticClass()});
-  RegisterAll(TzorSEMCMSIFD::Registry(),
-              {&TzorSEMCMS2000Entry::StaticClass(), &TzorSEMCMS0200Entry::StaticClass(),
-               &TzorSEMCMS0201Entry::StaticClass()});
-  RegisterAll(TzorExifGE_0IFD::Registry(), {&TzorExifGE_0Entry0300::StaticClass()});
+  for (const TzorVendorEntryClasses& vendor : VendorEntryClasses())
+    for (const TzorExifEntryClass* entryClass : vendor.Classes) vendor.Registry().Register(entryClass);
   TzorExifMakerNoteKYOCERAEntry::BlockClasses() = {
       &TzorExifMakerNoteKYOCERAEntryTextBlock::StaticClass(),
       &TzorExifMakerNoteKYOCERAEntryThumbnailBlock::StaticClass()};
 }
 
 void UnregisterMakerNoteClasses() {
-  for (TzorMakerNoteEntryRegistry* registry :
-       {&TzorOlympIFD::Registry(), &TzorCRESTIFD::Registry(), &TzorNikon2IFD::Registry(),
-        &TzorAOCIFD::Registry(), &TzorQVCIFD::Registry(), &TzorRicohIFD::Registry(),
-        &TzorSEMCMSIFD::Registry(), &TzorExifGE_0IFD::Registry()})
-    registry->Clear();
+  for (const TzorVendorEntryClasses& vendor : VendorEntryClasses()) vendor.Registry().Clear();
   TzorExifMakerNoteKYOCERAEntry::BlockClasses().clear();
 }
 

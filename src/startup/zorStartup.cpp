@@ -13,34 +13,42 @@
 namespace zor {
 
 namespace {
+
 bool GInitialized = false;
-}
+
+// Each format's registration with the undoing of it, in the order of the formats' layers: the
+// file classes first, then each format's own registries. Start-up runs the first column top down,
+// shutdown the second; a format module that arrives adds its row here.
+struct TzorFormatRegistration {
+  void (*Register)();
+  void (*Unregister)();  // nullptr: undone by a later row
+};
+
+constexpr TzorFormatRegistration kFormats[] = {
+    {RegisterJpegClasses, ClearJpegClasses},                 // file class 1 (JPEG), segments, TDHD items
+    {RegisterPsdFileClass, nullptr},                         // file class 2 (PSD); its blocks come below
+    {RegisterExifClasses, UnregisterExifClasses},            // file classes 3 and 4 (TIFF), EXIF
+    {RegisterMakerNoteClasses, UnregisterMakerNoteClasses},  // after the EXIF entry classes
+    {RegisterOLE2Classes, UnregisterOLE2Classes},            // file class 5 (OLE2), FlashPix segments
+    {RegisterXMPClasses, nullptr},                           // the XMP segments (cleared with JPEG's)
+    {RegisterPhotoshopClasses, ClearPhotoshopClasses},       // Photoshop segments, resource blocks
+    {RegisterRIFFClasses, UnregisterRIFFClasses},            // the last file classes (RIFF, PAL, ANI)
+};
+
+}  // namespace
 
 void InitializeQuillex() {
   if (GInitialized) return;
   GInitialized = true;
-  // File classes first, then each format's own registries, in the order of the formats' layers.
-  // Format modules add their Register...Classes() calls here as they arrive.
-  RegisterJpegClasses();       // file class 1 (JPEG), JPEG segment classes, TDHD items
-  RegisterPsdFileClass();      // file class 2 (PSD); its blocks register below, after the EXIF engine's
-  RegisterExifClasses();       // file classes 3 and 4 (TIFF), the EXIF segment, entry classes
-  RegisterMakerNoteClasses();  // maker notes after the EXIF entry classes, vendor registries
-  RegisterOLE2Classes();       // file class 5 (OLE2), the FlashPix segments, property-set classes
-  RegisterXMPClasses();        // the XMP segments
-  RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
-  RegisterRIFFClasses();       // the last file classes (RIFF, PAL, ANI), their chunk classes
+  for (const TzorFormatRegistration& format : kFormats) format.Register();
 }
 
 void FinalizeQuillex() {
   if (!GInitialized) return;
   GInitialized = false;
   ClearMetaFileClassRegistry();
-  ClearJpegClasses();
-  UnregisterExifClasses();
-  UnregisterMakerNoteClasses();
-  UnregisterOLE2Classes();
-  ClearPhotoshopClasses();
-  UnregisterRIFFClasses();
+  for (const TzorFormatRegistration& format : kFormats)
+    if (format.Unregister) format.Unregister();
   DeleteReportImages();
 }
 
