@@ -612,7 +612,7 @@ void TzorExifCustomIFD::LoadEntry(const TzorExifEntryClassIndex* AIndex, int64_t
     TzorExifEntry* entry = nullptr;
     try {
       AStream.SetPosition(valueField);
-      if (!candidate->IsValid(tag, type, count, AStart, AStream, swap)) continue;
+      if (!candidate->IsValidIn(*this, tag, type, count, AStart, AStream, swap)) continue;
       entry = CreateEntry(*candidate, tag, type);
       AStream.SetPosition(valueField);
       entry->LoadFromStream(AStart, AOffsetArray, AStream, count);

@@ -139,6 +139,13 @@ class TzorExifEntryClass : public TzorMetaObjectClass {
                        TzorStream& AStream, bool ASwapBytes) const {
     return GetTag() == ATag;
   }
+  // IsValid asked by a directory that is reading the entry: classes whose choice depends on the
+  // file around the entry (a maker note chosen by the camera's make) look at ADirectory too.
+  virtual bool IsValidIn(const TzorExifCustomIFD& ADirectory, TzorExifTag ATag, TzorExifType AType,
+                         TzorExifValueCount ACount, int64_t AStart, TzorStream& AStream,
+                         bool ASwapBytes) const {
+    return IsValid(ATag, AType, ACount, AStart, AStream, ASwapBytes);
+  }
   // Whether IsValid accepts entries of the tag GetTag only. Directories skip such classes for
   // other tags without asking them; a class whose IsValid takes other tags answers false.
   virtual bool IsTagBound() const { return true; }

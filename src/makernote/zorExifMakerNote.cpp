@@ -191,6 +191,9 @@ void TzorExifMakerNoteReader::ReadHeader(TzorStream& AStream) {
     case mboBig:
       SetSwapBytes(true);
       break;
+    case mboCarrier:
+      if (auto* carrier = dynamic_cast<TzorExifObject*>(Owner())) SetSwapBytes(carrier->SwapBytes());
+      break;
   }
 }
 

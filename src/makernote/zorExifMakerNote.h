@@ -110,6 +110,7 @@ enum TzorMakerNoteByteOrder : uint8_t {
   mboMarkOrGuess,  // "II" or "MM" when there, else the guess at the next 2 bytes (left unread)
   mboLittle,       // nothing read, always little-endian
   mboBig,          // nothing read, always big-endian
+  mboCarrier,      // nothing read, the byte order of the EXIF block the maker note stands in
 };
 
 // What tells one vendor directory from another when their reading is the same.

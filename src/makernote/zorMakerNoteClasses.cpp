@@ -14,6 +14,7 @@
 #include "makernote/zorExifMakerNoteRicohEntry.h"
 #include "makernote/zorExifMakerNoteSEMCMSEntry.h"
 #include "makernote/zorExifMakerNoteSIGMAEntry.h"
+#include "makernote/zorMakerNoteCanon.h"
 
 namespace zor {
 
@@ -51,9 +52,12 @@ const std::vector<TzorVendorEntryClasses>& VendorEntryClasses() {
 
 void RegisterMakerNoteClasses() {
   // The main registry is searched newest first: the last class here is tried first, the base
-  // class (which takes every maker note) last.
+  // class (which takes every maker note) last. The vendors described as data stand right after
+  // it: they are tried when every vendor class of its own has declined.
   static const TzorExifEntryClass* const kMakerNoteClasses[] = {
       &TzorExifMakerNoteEntryEx::StaticClass(),
+      // The vendors described as data, one row each.
+      &CanonMakerNoteClass(),
       &TzorExifMakerNoteJpegPreviewEntry1::StaticClass(),
       &TzorExifMakerNoteJpegPreviewEntry2::StaticClass(),
       &TzorExifMakerNoteNikon1Entry::StaticClass(),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "meta/zorMetaLineSink.h"
@@ -129,8 +130,8 @@ class TzorMetaObject {
 
   // Constructs a T attached to AOwner and announces it once complete; the owner owns it.
   template <class T>
-  static T* New(TzorMetaObject* AOwner) {
-    T* node = new T(AOwner);
+  static T* New(TzorMetaObject* AOwner, auto&&... AArgs) {
+    T* node = new T(AOwner, std::forward<decltype(AArgs)>(AArgs)...);
     static_cast<TzorMetaObject*>(node)->AfterConstruction();
     return node;
   }

@@ -78,6 +78,8 @@ TEST(MakerNoteChoice, EveryRegisteredMakerNoteClassWinsForSomeMakerNote) {
     if (dynamic_cast<const TzorExifMakerNoteEntryClass*>(c)) registered.insert(c->ClassName());
   std::set<std::string> chosen;
   for (const ChoiceCase& c : kChoiceCases) chosen.insert(c.Class);
+  // Vendors whose maker notes have no header are chosen by the make (zorMakerNoteVendorTest).
+  chosen.insert("TzorExifMakerNoteCanonEntry");
   EXPECT_EQ(registered, chosen);
 }
 

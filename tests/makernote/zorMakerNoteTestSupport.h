@@ -47,6 +47,30 @@ inline LoadedNote LoadNote(const std::vector<uint8_t>& ANote, bool ABigEndian = 
 }
 
 // The first directory of the maker note's vendor reader (nullptr without one).
+// A TIFF block whose IFD0 holds AMake (its 8 bytes, padded with zeros) and the EXIF pointer, and
+// whose EXIF directory holds AMakerNote; the maker note stands at kMakeNoteOffset from the header.
+constexpr uint32_t kMakeNoteOffset = 70;
+inline std::vector<uint8_t> TiffWithMake(std::string AMake, const std::vector<uint8_t>& AMakerNote,
+                                         bool ABigEndian = false) {
+  AMake.resize(8, '\0');
+  ByteBuilder b;
+  auto u16 = [&](uint16_t v) { ABigEndian ? b.U16BE(v) : b.U16LE(v); };
+  auto u32 = [&](uint32_t v) { ABigEndian ? b.U32BE(v) : b.U32LE(v); };
+  b.Text(ABigEndian ? "MM" : "II");
+  u16(42), u32(8);
+  u16(2);  // IFD0 at 8: the make at 38, the EXIF directory at 46
+  u16(0x010F), u16(2), u32(8), u32(38);
+  u16(0x8769), u16(4), u32(1), u32(46);
+  u32(0);
+  b.Text(AMake);
+  u16(1);  // the EXIF directory at 46: the maker note
+  u16(0x927C), u16(7), u32(static_cast<uint32_t>(AMakerNote.size())), u32(kMakeNoteOffset);
+  u32(0);
+  b.Fill(kMakeNoteOffset - b.Size());
+  b.Bytes(AMakerNote);
+  return b.Data();
+}
+
 inline TzorExifCustomIFD* NoteIFD(const LoadedNote& ALoaded, int AIndex = 0) {
   if (!ALoaded.Note || !ALoaded.Note->Exif() || ALoaded.Note->Exif()->IFDCount() <= AIndex) return nullptr;
   return ALoaded.Note->Exif()->IFDs(AIndex);

@@ -631,6 +631,54 @@ TEST(KYOCERAMakerNote, ABKMakerNoteIsAPictureBehindHeaderB) {
   EXPECT_EQ(test::ThumbnailBytes(*loaded.Note), std::string(KyoceraJpegHeaderB()) + "\x11\x22\x33\x44\x55");
 }
 
+// ---- vendors described as data ----
+
+// A Canon directory at the maker note's first byte, its values counted from the TIFF header.
+std::vector<uint8_t> CanonNote(bool ABigEndian) {
+  constexpr uint32_t kAt = test::kMakeNoteOffset;
+  MakerNoteBuilder b(ABigEndian);
+  b.U16(2);
+  b.Entry(0x0001, 3, 4, kAt + 30);  // camera settings at 30: size, macro, self-timer, quality
+  b.Entry(0x0006, 2, 8, kAt + 38);  // image type at 38
+  b.U32(0);
+  b.U16(8).U16(1).U16(0).U16(3);
+  b.Text(std::string("EOS 10D\0", 8));
+  return b.Data();
+}
+
+TEST(CanonMakerNote, TheMakeChoosesTheVendorWhoseNotesHaveNoHeader) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "MM" : "II");
+    test::LoadedNote loaded = test::LoadTiff(test::TiffWithMake("Canon", CanonNote(big), big));
+    ASSERT_NE(loaded.Note, nullptr);
+    EXPECT_STREQ(loaded.Note->ClassName(), "TzorExifMakerNoteCanonEntry");
+    TzorExifCustomIFD* directory = NoteIFD(loaded);
+    ASSERT_NE(directory, nullptr);
+    ASSERT_EQ(directory->EntryCount(), 2);
+    TzorExifEntry* settings = directory->FindEntry(0x0001, false);
+    EXPECT_EQ(settings->GetName(), "CanonCameraSettings");
+    EXPECT_EQ(settings->GetValue(), "MacroMode: Macro; SelfTimer: 0; Quality: Fine");
+    EXPECT_EQ(directory->FindEntry(0x0006, false)->GetName(), "CanonImageType");
+    EXPECT_EQ(ValueOf(directory, 0x0006), "EOS 10D");
+  }
+  // Another make, or none, leaves the bytes to the base class.
+  for (const char* make : {"Nikon", "", "canon"}) {
+    SCOPED_TRACE(make);
+    test::LoadedNote other = test::LoadTiff(test::TiffWithMake(make, CanonNote(false)));
+    ASSERT_NE(other.Note, nullptr);
+    EXPECT_STREQ(other.Note->ClassName(), "TzorExifMakerNoteEntryEx");
+  }
+}
+
+TEST(CanonMakerNote, ASignatureStillWinsOverTheMake) {
+  // A Canon camera's file whose maker note carries another vendor's header is read by that vendor.
+  MakerNoteBuilder b;
+  b.Text(std::string("SIGMA\0\0\0", 8)).U16(0).U16(0).U32(0).Fill(16);
+  test::LoadedNote loaded = test::LoadTiff(test::TiffWithMake("Canon", b.Data()));
+  ASSERT_NE(loaded.Note, nullptr);
+  EXPECT_STREQ(loaded.Note->ClassName(), "TzorExifMakerNoteSIGMAEntry");
+}
+
 // ---- hostile maker notes ----
 
 TEST(HostileMakerNote, CameraSettingsPointingAtTheirOwnDirectoryAreReadOnce) {
