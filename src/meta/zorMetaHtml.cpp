@@ -415,7 +415,8 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
     AHeight = size.cy;
   }
   const bool sized = AWidth != 0 && AHeight != 0;
-  AStrings.Add(AHtmlTab).Add("        <img src=\"").Add(url).Add("\" ");
+  // The folder is the user's: quotes and ampersands in it must not close or change the attribute.
+  AStrings.Add(AHtmlTab).Add("        <img src=\"").AddEscaped(url).Add("\" ");
   if (sized) AStrings.Add("width=\"").AddInt(AWidth).Add("\" height=\"").AddInt(AHeight).Add("\" ");
   AStrings.Add("alt=\"\" />").EndLine();
   if (sized) {
@@ -430,8 +431,8 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
 
 // ---- report pages ----
 
-TzorHTMLImgRec ViewerImgRec() {
-  return {platform::TempFolder(), "", true};
+TzorHTMLImgRec ViewerImgRec(const void* AOwner) {
+  return {ViewerPictureFolder(), "", true, AOwner};
 }
 
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec) {

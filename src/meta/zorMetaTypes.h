@@ -38,6 +38,9 @@ struct TzorHTMLImgRec {
   std::string ImgFolder;         // folder the files go to, with its trailing separator
   std::string RelatedImgFolder;  // when set, a sub-path below ImgFolder and URLs become relative
   bool DeleteImgOnAppClose = false;
+  // Whose files these are, when they are registered: deleted together with DeleteReportImagesOf
+  // (the viewer's pages of one segment), else when the last window closes.
+  const void* Owner = nullptr;
 };
 
 }  // namespace zor
