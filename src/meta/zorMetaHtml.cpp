@@ -330,12 +330,12 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
     AStream.Seek(static_cast<int64_t>(shownBytes), TzorSeekOrigin::soCurrent);
   } else {
     copy.reset(new uint8_t[shownBytes]);
-    AStream.ReadBuffer(copy.get(), shownBytes);
-    bytes = {copy.get(), shownBytes};
+    // A window onto a file that shrank since it was read gives fewer: those are shown.
+    bytes = {copy.get(), AStream.Read(copy.get(), shownBytes)};
   }
   if (leftOut > 0) AStream.Seek(leftOut, TzorSeekOrigin::soCurrent);
   if (bytes.empty()) {
-    AStrings.push_back(AHtmlTab + "<p>" + HtmlEscape(HexDumpLeftOutText(leftOut)) + "</p>");
+    if (leftOut > 0) AStrings.push_back(AHtmlTab + "<p>" + HtmlEscape(HexDumpLeftOutText(leftOut)) + "</p>");
     return;
   }
 

@@ -23,40 +23,6 @@ std::string ChunkIDToText(TzorRIFFID AID) {
   return text;
 }
 
-// ---- TzorLimitStream ----
-
-TzorLimitStream::TzorLimitStream(TzorStream& AStream, int64_t ASize)
-    : FStream(AStream), FSize(ASize), FBaseOffset(AStream.Position()) {}
-
-size_t TzorLimitStream::Read(void* ABuffer, size_t ACount) {
-  // Seeking is free, but a read only ever sees the window.
-  if (FPosition < 0 || FPosition >= FSize) return 0;
-  const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FSize - FPosition));
-  FStream.SetPosition(FBaseOffset + FPosition);
-  const size_t read = FStream.Read(ABuffer, count);
-  FPosition += static_cast<int64_t>(read);
-  return read;
-}
-
-size_t TzorLimitStream::Write(const void*, size_t) {
-  throw EzorStreamError("Cannot write to TzorLimitStream");
-}
-
-int64_t TzorLimitStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
-  switch (AOrigin) {
-    case TzorSeekOrigin::soBeginning:
-      FPosition = AOffset;
-      break;
-    case TzorSeekOrigin::soCurrent:
-      FPosition += AOffset;
-      break;
-    case TzorSeekOrigin::soEnd:
-      FPosition = FSize + AOffset;
-      break;
-  }
-  return FPosition;
-}
-
 // ---- registries ----
 
 const TzorChunkFileChunkClass* TzorChunkClassRegistry::Find(TzorRIFFID AID, TzorRIFFSize ASize,

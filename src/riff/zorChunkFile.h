@@ -25,31 +25,6 @@ constexpr TzorRIFFID RIFFID(const char (&AText)[5]) {
 // backslash and ampersand (an escape and a caption mnemonic), is written as "\xHH".
 std::string ChunkIDToText(TzorRIFFID AID);
 
-// A read-only window of another stream: from that stream's position when the window is made, ASize
-// bytes long. Every read repositions the underlying stream, so windows nest.
-class TzorLimitStream : public TzorStream {
- public:
-  TzorLimitStream(TzorStream& AStream, int64_t ASize);
-
-  size_t Read(void* ABuffer, size_t ACount) override;
-  // Raises "Cannot write to TzorLimitStream".
-  size_t Write(const void* ABuffer, size_t ACount) override;
-  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
-  int64_t Size() const override { return FSize; }
-
-  TzorStream& Stream() const { return FStream; }
-  int64_t BaseOffset() const { return FBaseOffset; }
-
- protected:
-  int64_t GetPosition() const override { return FPosition; }
-
- private:
-  TzorStream& FStream;
-  int64_t FSize;
-  int64_t FBaseOffset;
-  int64_t FPosition = 0;
-};
-
 class TzorChunkFile;
 
 // ---- class references ----
