@@ -235,10 +235,11 @@ void Tzor8BIMBlock::ReadBlock(TzorStream& AStream) {
 
 uint32_t Tzor8BIMBlock::PeekDataSize(TzorStream& AStream) {
   TzorPositionKeeper keeper(AStream);
-  AStream.Seek(6, TzorSeekOrigin::soCurrent);
-  const uint8_t nameLength = ReadU8(AStream);
-  AStream.Seek(nameLength + (nameLength % 2 == 0 ? 1 : 0), TzorSeekOrigin::soCurrent);
-  return ReadU32BE(AStream);
+  uint8_t head[7];
+  if (AStream.Read(head, sizeof(head)) != sizeof(head)) return 0;
+  AStream.Seek(head[6] + (head[6] % 2 == 0 ? 1 : 0), TzorSeekOrigin::soCurrent);
+  uint8_t size[4];
+  return AStream.Read(size, sizeof(size)) == sizeof(size) ? GetU32BE(size) : 0;
 }
 
 std::string Tzor8BIMBlock::Name() const {

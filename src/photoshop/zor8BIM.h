@@ -124,7 +124,8 @@ class Tzor8BIMBlock : public TzorMetaObject {
 
   // Reads one block at the stream position (see Tzor8BIM::LoadFromStream).
   void ReadBlock(TzorStream& AStream);
-  // The data size the block at the stream position declares; the position is kept.
+  // The data size the block at the stream position declares, 0 when its header is cut short (the
+  // block's own reading then meets the damage); the position is kept.
   static uint32_t PeekDataSize(TzorStream& AStream);
 
   std::string GetName() const override { return Name(); }

@@ -50,9 +50,13 @@ class HostileFiles : public ::testing::Test {
     Source.SetMetaFileName(Files.Write(AName, ABytes));
   }
   ui::TzorHeadlessBrowser& Browser(int AIndex) { return *Toolkit.FindHeadlessBrowser(Pages->Page(AIndex)); }
+  // Every page, each built when its tab is first shown.
   size_t PageBytes() {
     size_t total = 0;
-    for (int i = 0; i < Pages->PageCount(); ++i) total += Browser(i).Html().size();
+    for (int i = 0; i < Pages->PageCount(); ++i) {
+      Bar->Tabs().SelectTab(i);
+      total += Browser(i).Html().size();
+    }
     return total;
   }
 
