@@ -2,7 +2,8 @@
 // as the viewer does when each tab is shown, for files built here with
 //   - a PSD whose XMP resource block holds 600 MB,
 //   - a RIFF file with a 1 GiB JUNK chunk,
-//   - a JPEG with 300 MB of extended XMP in some 4,600 segments.
+//   - a JPEG with 300 MB of extended XMP in some 4,600 segments,
+//   - a TIFF with one directory value of 300 MB (of an unknown tag, shown as bytes).
 // Each file is read in a process of its own, so that each peak is its own; "peak MB" is that
 // process's highest resident set, "loaded MB" the part of it that came with the file (the peak less
 // the resident set before loading). The filler is written sparse where the format lets it be zero.
@@ -119,6 +120,22 @@ void WriteJpeg(const fs::path& APath, uint32_t ASize) {
   out << std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00\xFF\xD9", 15);
 }
 
+// A little-endian TIFF of one directory whose only entry, of an unknown tag and type UNDEFINED,
+// holds ASize bytes (zeros).
+void WriteTiff(const fs::path& APath, uint32_t ASize) {
+  std::string head = "II*";
+  head += '\0';
+  PutU32LE(head, 8);
+  head += std::string("\x01\x00\xCD\xAB\x07\x00", 6);
+  PutU32LE(head, ASize);
+  PutU32LE(head, 26);
+  PutU32LE(head, 0);
+  std::ofstream out(APath, std::ios::binary);
+  out << head;
+  out.seekp(static_cast<std::streamoff>(head.size() + ASize - 1));
+  out << '\0';
+}
+
 struct TzorCost {
   double PeakMB = 0, LoadedMB = 0, Seconds = 0, Pages = 0;
 };
@@ -210,7 +227,8 @@ int main(int argc, char** argv) {
   };
   for (const Case& c : {Case{"psd-600MB-resource.psd", zor::WritePsd, 600u << 20},
                         Case{"riff-1GiB-junk.avi", zor::WriteRiff, 1u << 30},
-                        Case{"jpeg-300MB-extended-xmp.jpg", zor::WriteJpeg, 300u << 20}}) {
+                        Case{"jpeg-300MB-extended-xmp.jpg", zor::WriteJpeg, 300u << 20},
+                        Case{"tiff-300MB-value.tif", zor::WriteTiff, 300u << 20}}) {
     const fs::path file = folder / c.Name;
     c.Write(file, c.Size);
     benchmark::RegisterBenchmark((std::string("BigUnits/") + c.Name).c_str(), zor::BM_BigUnits, file.string())
