@@ -42,10 +42,11 @@ std::vector<fs::path> CorpusFiles(const fs::path& AFolder) {
 }
 
 void BM_OpenInViewer(benchmark::State& AState, fs::path APath) {
-  const TzorHTMLImgRec imgRec = ViewerImgRec();
   size_t pages = 0, pageBytes = 0;
   for (auto _ : AState) {
     pages = pageBytes = 0;
+    // The picture folder goes with the pictures below, so each round asks for it again.
+    const TzorHTMLImgRec imgRec = ViewerImgRec();
     TzorQuillexDataSource dataSource;
     TzorQuillexDataSourceClient client(
         &dataSource, [&](TzorMetaFile*, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent, int32_t) {

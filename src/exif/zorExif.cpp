@@ -323,6 +323,7 @@ std::string TzorExifEntry::DefaultName() const {
 void TzorExifEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetArray, TzorStream& AStream,
                                    TzorExifValueCount ACount) {
   Clear();
+  FFileValue.reset();
   const bool swap = SwapBytes();
   // 64 bits: a count near 2^32 times the item size must not wrap into a small in-place value.
   const uint64_t length = uint64_t{ACount} * static_cast<uint64_t>(FData->ItemSize());
@@ -336,6 +337,8 @@ void TzorExifEntry::LoadFromStream(int64_t AStart, TzorExifOffsetArray& AOffsetA
   if (FOffset == 0) return;
   AStream.SetPosition(AStart + FOffset);
   if (length > static_cast<uint64_t>(AStream.Remaining())) throw EzorStreamError("Stream read error");
+  if (length > static_cast<uint64_t>(kMaxHeldUnitBytes) && ShowsOnlyBytes())
+    if ((FFileValue = AStream.Window(AStream.Position(), static_cast<int64_t>(length)))) return;
   if (!MayCopy(length)) throw EzorExifLimitError("Too much data");
   FData->Read(AStream, ACount, swap);
 }
@@ -369,7 +372,7 @@ std::string TzorExifEntry::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
     case colType:
       return ExifTypeText(Type_());
     case colSize:
-      return std::to_string(FData->ByteLength()) + " (" + std::to_string(FData->ItemCount()) + ")";
+      return std::to_string(ValueBytes()) + " (" + std::to_string(ValueItems()) + ")";
     case colOffset:
       return IntToHex(FOffset, 4);
     case colValue:
@@ -400,9 +403,9 @@ void TzorExifEntry::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLCo
   }
   if (AColumns.Contains(colSize)) {
     AppendHTMLCellStart(AOut, GetHTMLColumnType(colSize), ALevel, first);
-    AppendInt(AOut, FData->ByteLength());
+    AppendInt(AOut, ValueBytes());
     AOut.append(" (");
-    AppendInt(AOut, FData->ItemCount());
+    AppendInt(AOut, ValueItems());
     AOut.push_back(')');
     AppendHTMLCellEnd(AOut);
   }
@@ -413,9 +416,12 @@ void TzorExifEntry::AppendHTMLRowCells(std::string& AOut, int ALevel, TzorHTMLCo
   }
 }
 
+bool TzorExifEntry::ShowsOnlyBytes() const {
+  return EntryClass().GetValueClass() == &TzorExifEntry::StaticClass() && FData->Type_() != etyAscii;
+}
+
 bool TzorExifEntry::ShowsHexDump() const {
-  return EntryClass().GetValueClass() == &TzorExifEntry::StaticClass() && FData->Type_() != etyAscii &&
-         FData->ItemCount() > 8;
+  return FFileValue || (ShowsOnlyBytes() && FData->ItemCount() > 8);
 }
 
 void TzorExifEntry::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
@@ -426,8 +432,9 @@ void TzorExifEntry::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStr
   }
   AStrings.push_back(AHtmlTab + "<tr>" + HTMLRowCells(ALevel, AColumns));
   AStrings.push_back(AHtmlTab + "  <td>");
-  FData->OriginalRawData().SetPosition(0);
-  HtmlHexDump(AStrings, AHtmlTab + "    ", FData->OriginalRawData());
+  TzorStream& bytes = FFileValue ? *FFileValue : static_cast<TzorStream&>(FData->OriginalRawData());
+  bytes.SetPosition(0);
+  HtmlHexDump(AStrings, AHtmlTab + "    ", bytes);
   AStrings.push_back(AHtmlTab + "  </td>");
   AStrings.push_back(AHtmlTab + "</tr>");
   FillHTMLChildRows(AHtmlTab + "  ", ALevel + 2, AStrings, AImgRec, AColumns);

@@ -4,6 +4,7 @@
 // The same engine reads TIFF files, EXIF segments, Photoshop EXIF blocks and maker notes.
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <span>
@@ -232,9 +233,19 @@ class TzorExifEntry : public TzorExifObject {
   TData& Typed();
   // Whether the row shows the value as a hex dump instead of text.
   bool ShowsHexDump() const;
+  // Whether the value, whatever its length, would only ever be shown as bytes.
+  bool ShowsOnlyBytes() const;
+  // The value's length in bytes and in items, held or not.
+  int64_t ValueBytes() const { return FFileValue ? FFileValue->Size() : FData->ByteLength(); }
+  int64_t ValueItems() const {
+    return FFileValue ? FFileValue->Size() / std::max(1, FData->ItemSize()) : FData->ItemCount();
+  }
 
   TzorExifValueOffset FOffset = 0;
   TzorExifTag FTag = 0;
+  // A value shown only as bytes and too large to hold (kMaxHeldUnitBytes) stays on the file: Data
+  // is then empty and the row's dump reads its start from here.
+  std::unique_ptr<TzorStream> FFileValue;
   // The value lives inside the entry: changing its class costs no allocation of its own.
   std::variant<TzorExifUndefinedData, TzorExifUnknownData, TzorExifAsciiData, TzorExifByteData,
                TzorExifSByteData, TzorExifShortData, TzorExifSShortData, TzorExifLongData, TzorExifSLongData,

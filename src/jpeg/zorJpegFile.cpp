@@ -262,8 +262,23 @@ void TzorJpegFileSegment::LoadPart(TzorMemoryStream& APart, int AIndex) {
   APart.Seek(static_cast<int64_t>(JpegClass().GetSignature().size()), TzorSeekOrigin::soCurrent);
 }
 
+std::unique_ptr<TzorStream> TzorJpegFileSegment::TakePartRest(TzorMemoryStream& APart) {
+  const int64_t count = APart.Remaining();
+  if (FPartSource && count > 0)
+    if (std::unique_ptr<TzorStream> window = FPartSource->Window(FPartStart + APart.Position(), count)) {
+      APart.Seek(count, TzorSeekOrigin::soCurrent);
+      return window;
+    }
+  return TakeUnitBytes(APart, count);
+}
+
 void TzorJpegFileSegment::ReadParts(TzorStream& AStream, bool ACheckMarker) {
   FSourceSize = AStream.Size();
+  FPartSource = &AStream;
+  struct TzorForgetPartSource {
+    TzorStream*& Source;
+    ~TzorForgetPartSource() { Source = nullptr; }
+  } forget{FPartSource};
   TzorMemoryStream part, joined;
   int counter = 0;
   for (;;) {
@@ -273,6 +288,7 @@ void TzorJpegFileSegment::ReadParts(TzorStream& AStream, bool ACheckMarker) {
     if (length < 2) throw EzorJpegFileSegment("Invalid segment size");
     const int64_t payload = std::min<int64_t>(length - 2, AStream.Remaining());
     if (payload != 0) {
+      FPartStart = AStream.Position();
       part.Clear();
       part.CopyFrom(AStream, payload);
       part.SetPosition(0);

@@ -156,6 +156,11 @@ class TzorJpegFileSegment : public TzorMetaFileSegment {
   // Frames one logical segment.
   virtual void ReadParts(TzorStream& AStream, bool ACheckMarker);
 
+  // The rest of APart (from its position) as a unit keeps it: a window onto the file the segment is
+  // read from, so that a file of thousands of segments is not held whole, else a copy. APart moves
+  // to its end. Only inside LoadPart.
+  std::unique_ptr<TzorStream> TakePartRest(TzorMemoryStream& APart);
+
   // Replaces the thumbnail by ACount bytes from the source's position (no picture when 0).
   void SetThumbnailFrom(TzorStream& ASource, int64_t ACount);
   // Replaces the thumbnail by the rest of the source, when there is at least one byte.
@@ -164,6 +169,11 @@ class TzorJpegFileSegment : public TzorMetaFileSegment {
   TzorJpegMarker2 FMarker = 0;
   // The size of the stream the segment was read from: the bound of whatever it builds.
   int64_t FSourceSize = 0;
+
+ private:
+  // While ReadParts runs: the stream and where in it the part in hand starts.
+  TzorStream* FPartSource = nullptr;
+  int64_t FPartStart = 0;
 };
 
 // ---- generic segments ----

@@ -352,12 +352,12 @@ void HtmlHexDump(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStream&
     AStream.Seek(static_cast<int64_t>(shownBytes), TzorSeekOrigin::soCurrent);
   } else {
     copy.reset(new uint8_t[shownBytes]);
-    AStream.ReadBuffer(copy.get(), shownBytes);
-    bytes = {copy.get(), shownBytes};
+    // A window onto a file that shrank since it was read gives fewer: those are shown.
+    bytes = {copy.get(), AStream.Read(copy.get(), shownBytes)};
   }
   if (leftOut > 0) AStream.Seek(leftOut, TzorSeekOrigin::soCurrent);
   if (bytes.empty()) {
-    AStrings.push_back(AHtmlTab + "<p>" + HtmlEscape(HexDumpLeftOutText(leftOut)) + "</p>");
+    if (leftOut > 0) AStrings.push_back(AHtmlTab + "<p>" + HtmlEscape(HexDumpLeftOutText(leftOut)) + "</p>");
     return;
   }
 
@@ -443,7 +443,8 @@ void HtmlThumbTable(TzorStrings& AStrings, const std::string& AHtmlTab, TzorStre
     AHeight = size.cy;
   }
   const bool sized = AWidth != 0 && AHeight != 0;
-  AStrings.Add(AHtmlTab).Add("        <img src=\"").Add(url).Add("\" ");
+  // The folder is the user's: quotes and ampersands in it must not close or change the attribute.
+  AStrings.Add(AHtmlTab).Add("        <img src=\"").AddEscaped(url).Add("\" ");
   if (sized) AStrings.Add("width=\"").AddInt(AWidth).Add("\" height=\"").AddInt(AHeight).Add("\" ");
   AStrings.Add("alt=\"\" />").EndLine();
   if (sized) {
@@ -470,8 +471,8 @@ void HtmlReportFileFailure(TzorStrings& AStrings, const std::string& AHtmlTab, s
 
 // ---- report pages ----
 
-TzorHTMLImgRec ViewerImgRec() {
-  return {platform::TempFolder(), "", true};
+TzorHTMLImgRec ViewerImgRec(const void* AOwner) {
+  return {ViewerPictureFolder(), "", true, AOwner};
 }
 
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec) {

@@ -135,9 +135,9 @@ constexpr int MaxReportPages = 1000;
 inline constexpr const char* kLeftOutSegmentsCaption = "More segments";
 TzorStrings BuildLeftOutSegmentsReport(int64_t ALeftOut);
 
-// The image record of the viewer: pictures in the system's temporary folder, absolute URLs,
-// deleted when the last window closes.
-TzorHTMLImgRec ViewerImgRec();
+// The image record of the viewer: pictures in the viewer's folder inside the system's temporary
+// folder (ViewerPictureFolder), absolute URLs, registered for AOwner (see DeleteReportImagesOf).
+TzorHTMLImgRec ViewerImgRec(const void* AOwner = nullptr);
 // One segment's whole page.
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec);
 // The page as the browser receives it: UTF-8 without byte-order mark, each line ended by CR LF.

@@ -19,7 +19,21 @@ namespace {
 // ---- the register of written files ----
 
 // Only the user-interface thread writes report files, so the register takes no lock.
-std::vector<std::string> GTempFiles;
+struct TzorTempFile {
+  std::string Name;
+  const void* Owner;
+};
+std::vector<TzorTempFile> GTempFiles;
+// Where the viewer's pictures go (see ViewerPictureFolder), the one in use last. Earlier ones,
+// made under another temporary folder, are kept until their pictures are deleted.
+struct TzorViewerFolder {
+  std::string Parent;
+  std::unique_ptr<platform::TzorOwnedFolder> Folder;
+};
+std::vector<TzorViewerFolder> GViewerFolders;
+constexpr char kViewerFolderPrefix[] = "zorQuillex-pictures-";
+// Every report file's name starts so: pictures and sounds alike.
+constexpr char kReportFilePrefix[] = "zorMetaTemp";
 // The counter after the last name made, per folder, prefix and extension: a new file continues
 // from there instead of testing every name from 0000 again (thousands of pictures in one file made
 // that quadratic). Exclusive creation still guards against a name taken since.
@@ -191,7 +205,7 @@ std::string SaveReportFile(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, c
   if (written.Name.empty()) return std::string();
   // A name we could not create is not ours: registering it would delete whatever takes it later.
   if (AImgRec.DeleteImgOnAppClose && written.Created) {
-    RegisterTempFile(folder + written.Name);
+    RegisterTempFile(folder + written.Name, AImgRec.Owner);
     if (ACachedFileName) *ACachedFileName = folder + written.Name;
   }
   return ReportUrl(AImgRec, folder, written.Name);
@@ -218,9 +232,7 @@ std::string SaveReportImage(TzorStream& AStream, const TzorHTMLImgRec& AImgRec,
     size_t sep = LastSeparator(ACachedFileName);
     std::string cachedFolder = sep == std::string::npos ? std::string() : ACachedFileName.substr(0, sep + 1);
     if (SameTextIgnoringCase(cachedFolder, folder)) {
-      std::string name = ACachedFileName.substr(cachedFolder.size());
-      if (!AImgRec.RelatedImgFolder.empty()) return "./" + PathToUrl(AImgRec.RelatedImgFolder + name);
-      return FileUrl(ACachedFileName);
+      return ReportUrl(AImgRec, cachedFolder, ACachedFileName.substr(cachedFolder.size()));
     }
   }
   std::string type = DetectImageType(AStream);
@@ -234,22 +246,68 @@ std::string SaveReportAudio(TzorStream& AStream, const TzorHTMLImgRec& AImgRec) 
   return url;
 }
 
-std::string PathToUrl(const std::string& APath) {
-  std::string url = APath;
-  std::replace(url.begin(), url.end(), '\\', '/');
+TzorUrlRules SystemUrlRules() {
+  return {platform::PathSeparator() == '\\', platform::FileUrlKeepsNonAscii()};
+}
+
+std::string PathToUrl(std::string_view APath, TzorUrlRules ARules) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  url.reserve(APath.size());
+  for (const char c : APath) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' && ARules.BackslashSeparates) {
+      url += '/';
+    } else if (byte <= 0x20 || byte == 0x7F || c == '%' || c == '#' || c == '?' || c == '\\' ||
+               (byte >= 0x80 && !ARules.LiteralNonAscii)) {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 15];
+    } else {
+      url += c;
+    }
+  }
   return url;
 }
 
-void RegisterTempFile(const std::string& AFullName) {
-  GTempFiles.push_back(AFullName);
+void RegisterTempFile(const std::string& AFullName, const void* AOwner) {
+  GTempFiles.push_back({AFullName, AOwner});
 }
 
 void DeleteReportImages() {
-  std::vector<std::string> files;
+  std::vector<TzorTempFile> files;
   files.swap(GTempFiles);
   // The names are free again.
   GNextCounters.clear();
-  for (auto it = files.rbegin(); it != files.rend(); ++it) platform::RemoveFile(*it);
+  for (auto it = files.rbegin(); it != files.rend(); ++it) platform::RemoveFile(it->Name);
+  GViewerFolders.clear();
+}
+
+void DeleteReportImagesOf(const void* AOwner) {
+  if (!AOwner) return;
+  // Last registered first, as the whole register goes; what stays keeps its order.
+  for (auto it = GTempFiles.rbegin(); it != GTempFiles.rend(); ++it) {
+    if (it->Owner != AOwner) continue;
+    it->Owner = nullptr;
+    if (platform::RemoveFile(it->Name) || !platform::FileExists(it->Name)) it->Name.clear();
+  }
+  GTempFiles.erase(std::remove_if(GTempFiles.begin(), GTempFiles.end(),
+                                  [](const TzorTempFile& AFile) { return AFile.Name.empty(); }),
+                   GTempFiles.end());
+}
+
+std::string ViewerPictureFolder() {
+  const std::string temp = platform::TempFolder();
+  if (GViewerFolders.empty() || GViewerFolders.back().Parent != temp) {
+    auto folder = platform::CreateOwnedFolder(temp, kViewerFolderPrefix);
+    if (!folder) return temp;
+    GViewerFolders.push_back({temp, std::move(folder)});
+  }
+  return GViewerFolders.back().Folder->Path();
+}
+
+int RemoveAbandonedPictureFolders() {
+  return platform::RemoveAbandonedFolders(platform::TempFolder(), kViewerFolderPrefix, kReportFilePrefix);
 }
 
 size_t RegisteredTempFileCount() {

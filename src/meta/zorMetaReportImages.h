@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,13 +40,39 @@ std::string SaveReportImage(TzorStream& AStream, const TzorHTMLImgRec& AImgRec, 
 // The same for sound data, always a new file; the stream is left at its end.
 std::string SaveReportAudio(TzorStream& AStream, const TzorHTMLImgRec& AImgRec);
 
-std::string PathToUrl(const std::string& APath);
+// How a browser reads a path in a URL: whether "\\" separates folders (Windows) and whether it
+// wants characters beyond ASCII as they are (see platform::FileUrlKeepsNonAscii).
+struct TzorUrlRules {
+  bool BackslashSeparates = false;
+  bool LiteralNonAscii = false;
+};
+TzorUrlRules SystemUrlRules();
+// The path as the path of a URL: folders separated by "/", and "%XX" (UTF-8 bytes) for whatever
+// would end the path or change what it names: "%", "#", "?", a space, control characters, a "\\"
+// that is no separator, and characters beyond ASCII unless the rules keep them. Escaping for the
+// markup attribute the URL goes into is the page writer's.
+std::string PathToUrl(std::string_view APath, TzorUrlRules ARules = SystemUrlRules());
 
-// The register of report files written so far, deleted together when the last window closes.
-void RegisterTempFile(const std::string& AFullName);
+// The register of report files written so far. Files of an owner go with it; the rest, and what
+// could not be deleted before, when the last window closes.
+void RegisterTempFile(const std::string& AFullName, const void* AOwner = nullptr);
+// Deletes every registered file and lets go of the viewer's picture folder.
 void DeleteReportImages();
-// Names in the register, oldest first (for tests and diagnostics).
+// Deletes the files registered for AOwner; one that cannot be deleted yet (a browser still reading
+// it) stays registered for the next clean-up.
+void DeleteReportImagesOf(const void* AOwner);
+// Names in the register (for tests and diagnostics).
 size_t RegisteredTempFileCount();
+
+// The viewer's pictures go to a folder of the process's own inside the temporary folder, made on
+// first use and marked as in use while the process lives, so that a later process can tell the
+// folders of dead processes from those of live ones. DeleteReportImages removes it. Falls back on
+// the temporary folder itself when no folder can be made there.
+std::string ViewerPictureFolder();
+// Removes the picture folders, with the pictures in them, that viewer processes now gone left in
+// the temporary folder (killed, or ended without unloading the plug-in). Nothing else is touched:
+// only folders of the viewer's own name and mark, and in them only files of report names.
+int RemoveAbandonedPictureFolders();
 // Drops what was remembered about the names used in AFolder (with its trailing separator). A
 // batch writing each report into a folder of its own calls it when a folder is done, so a run
 // over a million files does not remember a million folders; a later picture in the folder still

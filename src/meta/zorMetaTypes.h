@@ -47,6 +47,9 @@ struct TzorHTMLImgRec {
   // When set, receives the first picture or sound that could not be written, for a caller that
   // must not pass the report off as complete. The page says so in the file's place either way.
   TzorReportFileFailure* Failure = nullptr;
+  // Whose files these are, when they are registered: deleted together with DeleteReportImagesOf
+  // (the viewer's pages of one segment), else when the last window closes.
+  const void* Owner = nullptr;
 };
 
 }  // namespace zor

@@ -98,6 +98,55 @@ void TzorMemoryStream::LoadFromStream(TzorStream& AStream) {
 
 // ---- TzorFileStream ----
 
+namespace {
+
+// Bytes of a file opened elsewhere, read on demand without a buffer: pages read a window once.
+class TzorFileWindow final : public TzorStream {
+ public:
+  TzorFileWindow(std::shared_ptr<platform::TzorReadFile> AFile, int64_t AOffset, int64_t ASize)
+      : FFile(std::move(AFile)), FOffset(AOffset), FSize(ASize) {}
+
+  size_t Read(void* ABuffer, size_t ACount) override {
+    if (FPosition >= FSize) return 0;
+    const auto count =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FSize - FPosition));
+    size_t done = 0;
+    while (done < count) {
+      const size_t n = FFile->ReadAt(static_cast<uint64_t>(FOffset + FPosition),
+                                     static_cast<uint8_t*>(ABuffer) + done, count - done);
+      if (n == 0) break;
+      done += n;
+      FPosition += static_cast<int64_t>(n);
+    }
+    return done;
+  }
+  size_t Write(const void*, size_t) override { return 0; }
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override {
+    const int64_t base = AOrigin == TzorSeekOrigin::soBeginning ? 0
+                         : AOrigin == TzorSeekOrigin::soCurrent ? FPosition
+                                                                : FSize;
+    FPosition = std::max<int64_t>(0, base + AOffset);
+    return FPosition;
+  }
+  int64_t Size() const override { return FSize; }
+  std::unique_ptr<TzorStream> Window(int64_t AOffset, int64_t ACount) const override {
+    const int64_t offset = std::clamp<int64_t>(AOffset, 0, FSize);
+    return std::make_unique<TzorFileWindow>(FFile, FOffset + offset,
+                                            std::clamp<int64_t>(ACount, 0, FSize - offset));
+  }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  std::shared_ptr<platform::TzorReadFile> FFile;
+  int64_t FOffset;
+  int64_t FSize;
+  int64_t FPosition = 0;
+};
+
+}  // namespace
+
 TzorFileStream::TzorFileStream(const std::string& AFileName)
     : FFile(platform::OpenReadFile(AFileName)), FSize(static_cast<int64_t>(FFile->Size())) {}
 
@@ -105,6 +154,11 @@ TzorFileStream::~TzorFileStream() = default;
 
 platform::TzorFileStamp TzorFileStream::Stamp() const {
   return FFile->Stamp();
+}
+
+std::unique_ptr<TzorStream> TzorFileStream::Window(int64_t AOffset, int64_t ACount) const {
+  const int64_t offset = std::clamp<int64_t>(AOffset, 0, FSize);
+  return std::make_unique<TzorFileWindow>(FFile, offset, std::clamp<int64_t>(ACount, 0, FSize - offset));
 }
 
 size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
@@ -150,6 +204,63 @@ int64_t TzorFileStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
                                                         : FSize;
   FPosition = std::max<int64_t>(0, base + AOffset);
   return FPosition;
+}
+
+// ---- TzorLimitStream ----
+
+TzorLimitStream::TzorLimitStream(TzorStream& AStream, int64_t ASize)
+    : FStream(AStream), FSize(ASize), FBaseOffset(AStream.Position()) {}
+
+size_t TzorLimitStream::Read(void* ABuffer, size_t ACount) {
+  // Seeking is free, but a read only ever sees the window.
+  if (FPosition < 0 || FPosition >= FSize) return 0;
+  const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FSize - FPosition));
+  FStream.SetPosition(FBaseOffset + FPosition);
+  const size_t read = FStream.Read(ABuffer, count);
+  FPosition += static_cast<int64_t>(read);
+  return read;
+}
+
+size_t TzorLimitStream::Write(const void*, size_t) {
+  throw EzorStreamError("Cannot write to TzorLimitStream");
+}
+
+int64_t TzorLimitStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
+  switch (AOrigin) {
+    case TzorSeekOrigin::soBeginning:
+      FPosition = AOffset;
+      break;
+    case TzorSeekOrigin::soCurrent:
+      FPosition += AOffset;
+      break;
+    case TzorSeekOrigin::soEnd:
+      FPosition = FSize + AOffset;
+      break;
+  }
+  return FPosition;
+}
+
+std::unique_ptr<TzorStream> TzorLimitStream::Window(int64_t AOffset, int64_t ACount) const {
+  const int64_t offset = std::clamp<int64_t>(AOffset, 0, FSize);
+  return FStream.Window(FBaseOffset + offset, std::clamp<int64_t>(ACount, 0, FSize - offset));
+}
+
+// ---- units ----
+
+std::unique_ptr<TzorStream> TakeUnitBytes(TzorStream& AStream, int64_t ACount, int64_t AHeldAtMost) {
+  const int64_t count = std::clamp<int64_t>(ACount, 0, AStream.Remaining());
+  const int64_t start = AStream.Position();
+  if (count > AHeldAtMost) {
+    if (std::unique_ptr<TzorStream> window = AStream.Window(start, count)) {
+      AStream.SetPosition(start + count);
+      return window;
+    }
+  }
+  auto held = std::make_unique<TzorMemoryStream>();
+  // CopyFrom takes 0 for "everything".
+  if (count > 0) held->CopyFrom(AStream, count);
+  held->SetPosition(0);
+  return held;
 }
 
 // ---- byte order ----
@@ -246,38 +357,5 @@ std::string FourCCToEscapedText(TzorFourCC ACode) {
   return text;
 }
 
-// ---- TzorLimitStream ----
-
-TzorLimitStream::TzorLimitStream(TzorStream& AStream, int64_t ASize)
-    : FStream(AStream), FSize(ASize), FBaseOffset(AStream.Position()) {}
-
-size_t TzorLimitStream::Read(void* ABuffer, size_t ACount) {
-  // Seeking is free, but a read only ever sees the window.
-  if (FPosition < 0 || FPosition >= FSize) return 0;
-  const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(ACount), FSize - FPosition));
-  FStream.SetPosition(FBaseOffset + FPosition);
-  const size_t read = FStream.Read(ABuffer, count);
-  FPosition += static_cast<int64_t>(read);
-  return read;
-}
-
-size_t TzorLimitStream::Write(const void*, size_t) {
-  throw EzorStreamError("Cannot write to TzorLimitStream");
-}
-
-int64_t TzorLimitStream::Seek(int64_t AOffset, TzorSeekOrigin AOrigin) {
-  switch (AOrigin) {
-    case TzorSeekOrigin::soBeginning:
-      FPosition = AOffset;
-      break;
-    case TzorSeekOrigin::soCurrent:
-      FPosition += AOffset;
-      break;
-    case TzorSeekOrigin::soEnd:
-      FPosition = FSize + AOffset;
-      break;
-  }
-  return FPosition;
-}
 
 }  // namespace zor

@@ -50,6 +50,11 @@ class TzorStream {
   // Copies ACount bytes from ASource's position (all remaining bytes when ACount is 0).
   int64_t CopyFrom(TzorStream& ASource, int64_t ACount);
 
+  // ACount bytes from AOffset of this stream (cut to its end) as a stream of their own that reads
+  // them from the file when asked and stays usable after this stream and its file stream are gone;
+  // nullptr where the bytes are not on a file (they are in memory anyway).
+  virtual std::unique_ptr<TzorStream> Window(int64_t AOffset, int64_t ACount) const { return nullptr; }
+
  protected:
   virtual int64_t GetPosition() const = 0;
 };
@@ -100,13 +105,15 @@ class TzorFileStream : public TzorStream {
   int64_t Size() const override { return FSize; }
   // Size and write time of the file as it was opened.
   platform::TzorFileStamp Stamp() const;
+  // The window keeps the file open for as long as it lives.
+  std::unique_ptr<TzorStream> Window(int64_t AOffset, int64_t ACount) const override;
 
  protected:
   int64_t GetPosition() const override { return FPosition; }
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
-  std::unique_ptr<platform::TzorReadFile> FFile;
+  std::shared_ptr<platform::TzorReadFile> FFile;
   int64_t FSize = 0;
   int64_t FPosition = 0;
   std::unique_ptr<uint8_t[]> FBuffer;
@@ -114,6 +121,43 @@ class TzorFileStream : public TzorStream {
   size_t FBufferFill = 0;
   int64_t FBufferStart = 0;  // file offset of FBuffer[0]
 };
+
+// A read-only window of another stream: from that stream's position when the window is made, ASize
+// bytes long. Every read repositions the underlying stream, so windows nest.
+class TzorLimitStream : public TzorStream {
+ public:
+  TzorLimitStream(TzorStream& AStream, int64_t ASize);
+
+  size_t Read(void* ABuffer, size_t ACount) override;
+  // Raises "Cannot write to TzorLimitStream".
+  size_t Write(const void* ABuffer, size_t ACount) override;
+  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
+  int64_t Size() const override { return FSize; }
+  std::unique_ptr<TzorStream> Window(int64_t AOffset, int64_t ACount) const override;
+
+  TzorStream& Stream() const { return FStream; }
+  int64_t BaseOffset() const { return FBaseOffset; }
+
+ protected:
+  int64_t GetPosition() const override { return FPosition; }
+
+ private:
+  TzorStream& FStream;
+  int64_t FSize;
+  int64_t FBaseOffset;
+  int64_t FPosition = 0;
+};
+
+// A unit of a file (a resource block, a chunk, a segment's data) larger than this is not held in
+// memory: its node keeps a window onto the file and a page reads what it shows when it is built,
+// so what a file costs stays bounded whatever sizes its units claim and have.
+inline constexpr int64_t kMaxHeldUnitBytes = int64_t{16} << 20;
+
+// The ACount bytes at the stream's position (cut to its end) as a unit keeps them: copied into
+// memory when they are no more than AHeldAtMost or the stream is not on a file, else a window onto
+// the file. The stream moves past them either way.
+std::unique_ptr<TzorStream> TakeUnitBytes(TzorStream& AStream, int64_t ACount,
+                                          int64_t AHeldAtMost = kMaxHeldUnitBytes);
 
 // Byte order.
 constexpr uint16_t SwapWord(uint16_t AValue) {
@@ -167,31 +211,6 @@ class TzorPositionKeeper {
  private:
   TzorStream& FStream;
   int64_t FPosition;
-};
-
-// A read-only window of another stream: from that stream's position when the window is made, ASize
-// bytes long. Every read repositions the underlying stream, so windows nest.
-class TzorLimitStream : public TzorStream {
- public:
-  TzorLimitStream(TzorStream& AStream, int64_t ASize);
-
-  size_t Read(void* ABuffer, size_t ACount) override;
-  // Raises "Cannot write to TzorLimitStream".
-  size_t Write(const void* ABuffer, size_t ACount) override;
-  int64_t Seek(int64_t AOffset, TzorSeekOrigin AOrigin) override;
-  int64_t Size() const override { return FSize; }
-
-  TzorStream& Stream() const { return FStream; }
-  int64_t BaseOffset() const { return FBaseOffset; }
-
- protected:
-  int64_t GetPosition() const override { return FPosition; }
-
- private:
-  TzorStream& FStream;
-  int64_t FSize;
-  int64_t FBaseOffset;
-  int64_t FPosition = 0;
 };
 
 // A four-character code (RIFF chunk, ISO box, ...) as its bytes stand in the file, the first in

@@ -994,7 +994,8 @@ void TzorOLE2PropertySet::FillHTMLValue(const std::string& AHtmlTab, TzorStrings
     HtmlReportFileFailure(AStrings, AHtmlTab, "sound", e, AImgRec);
     return;
   }
-  const std::string& f = FAudioFileName;
+  // The URL holds the user's folder: escaped for the attributes it goes into.
+  const std::string f = HtmlEscape(FAudioFileName);
   // The player object is named by its class only: no address the browser would fetch and install
   // a control from. Where a player is installed the sound plays; elsewhere nothing is downloaded.
   const std::string lines[] = {

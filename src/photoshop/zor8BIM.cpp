@@ -176,6 +176,10 @@ void Tzor8BIM::LoadFromStream(TzorStream& AStream) {
   while (AStream.Position() < AStream.Size() && BlockCount() < kMaxBlocks) {
     const Tzor8BIMBlockClass* blockClass = Find8BIMBlockClass(AStream);
     if (!blockClass) break;
+    // A block too large to hold is not decoded: it stays on the file and shows as bytes, named
+    // by its identifier all the same.
+    if (Tzor8BIMBlock::PeekDataSize(AStream) > kMaxHeldUnitBytes && AStream.Window(0, 0))
+      blockClass = &Tzor8BIMBlock::StaticClass();
     static_cast<Tzor8BIMBlock*>(blockClass->Create(this))->ReadBlock(AStream);
   }
 }
@@ -208,17 +212,34 @@ void Tzor8BIMBlock::ReadBlock(TzorStream& AStream) {
   FName = platform::AnsiToUtf8(name);
   const uint32_t size = ReadU32BE(AStream);
   const int64_t count = std::min<int64_t>(size, AStream.Remaining());
+  FData.Clear();
+  FFileData.reset();
   if (count > 0) {
+    const int64_t start = AStream.Position();
     try {
-      FData.Clear();
-      FData.CopyFrom(AStream, count);
-      FData.SetPosition(0);
-      LoadData(FData);
+      std::unique_ptr<TzorStream> bytes = TakeUnitBytes(AStream, count);
+      if (auto* held = dynamic_cast<TzorMemoryStream*>(bytes.get())) {
+        FData = std::move(*held);
+        FData.SetPosition(0);
+        LoadData(FData);
+      } else {
+        FFileData = std::move(bytes);
+      }
     } catch (const std::exception&) {
       // The block keeps what it decoded; the list goes on with the next block.
     }
+    AStream.SetPosition(start + count);
   }
   if (size % 2 != 0) AStream.Seek(1, TzorSeekOrigin::soCurrent);
+}
+
+uint32_t Tzor8BIMBlock::PeekDataSize(TzorStream& AStream) {
+  TzorPositionKeeper keeper(AStream);
+  uint8_t head[7];
+  if (AStream.Read(head, sizeof(head)) != sizeof(head)) return 0;
+  AStream.Seek(head[6] + (head[6] % 2 == 0 ? 1 : 0), TzorSeekOrigin::soCurrent);
+  uint8_t size[4];
+  return AStream.Read(size, sizeof(size)) == sizeof(size) ? GetU32BE(size) : 0;
 }
 
 std::string Tzor8BIMBlock::Name() const {
@@ -249,7 +270,7 @@ std::string Tzor8BIMBlock::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
     case colID:
       return IntToHex(FID, 4);
     case colSize:
-      return std::to_string(FData.Size());
+      return std::to_string(DataSize());
     default:
       return inherited::GetHTMLColumnValue(AColumn);
   }
@@ -257,8 +278,9 @@ std::string Tzor8BIMBlock::GetHTMLColumnValue(TzorHTMLColumn AColumn) {
 
 void Tzor8BIMBlock::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,
                                   const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  FData.SetPosition(0);
-  HtmlHexDump(AStrings, AHtmlTab, FData);
+  TzorStream& data = FFileData ? *FFileData : static_cast<TzorStream&>(FData);
+  data.SetPosition(0);
+  HtmlHexDump(AStrings, AHtmlTab, data);
 }
 
 void Html8BIMValueTable(TzorStrings& AStrings, const std::string& AHtmlTab,

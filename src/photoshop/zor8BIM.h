@@ -115,10 +115,17 @@ class Tzor8BIMBlock : public TzorMetaObject {
   std::string Name() const;
   const std::string& OwnName() const { return FName; }
   void SetName(const std::string& AName) { FName = AName; }
+  // The data when the block holds it (up to kMaxHeldUnitBytes); a larger block keeps a window onto
+  // the file instead, and Data is empty.
   TzorMemoryStream& Data() { return FData; }
+  // The data's length, held or not.
+  int64_t DataSize() const { return FFileData ? FFileData->Size() : FData.Size(); }
 
   // Reads one block at the stream position (see Tzor8BIM::LoadFromStream).
   void ReadBlock(TzorStream& AStream);
+  // The data size the block at the stream position declares, 0 when its header is cut short (the
+  // block's own reading then meets the damage); the position is kept.
+  static uint32_t PeekDataSize(TzorStream& AStream);
 
   std::string GetName() const override { return Name(); }
   void GetHTMLColumns(TzorHTMLColumns& AColumns) override;
@@ -137,6 +144,7 @@ class Tzor8BIMBlock : public TzorMetaObject {
   Tzor8BIMID FID = 0;
   std::string FName;  // UTF-8
   TzorMemoryStream FData;
+  std::unique_ptr<TzorStream> FFileData;  // instead of FData for a block too large to hold
 };
 
 // Writes a small two-column table of labels and values into a value cell.

@@ -28,10 +28,11 @@ void TzorPsdFileSegment::DoLoadFromStream(TzorStream& AStream) {
   const uint32_t length = ReadU32BE(AStream);
   if (length == 0) return;
   if (length > AStream.Remaining()) throw EzorStreamError("Section runs past the end of the file");
-  TzorMemoryStream section;
-  section.CopyFrom(AStream, length);
-  section.SetPosition(0);
+  // Not copied: the section may hold hundreds of megabytes of resources nobody shows.
+  const int64_t start = AStream.Position();
+  TzorLimitStream section(AStream, length);
   LoadSection(section);
+  AStream.SetPosition(start + length);
 }
 
 const TzorPsdFileSegmentClass& TzorPsdFileHeaderSegment::StaticClass() {
@@ -61,7 +62,7 @@ void TzorPsdFileResourceSegment::Clear() {
   F8BIM = nullptr;
 }
 
-void TzorPsdFileResourceSegment::LoadSection(TzorMemoryStream& ASection) {
+void TzorPsdFileResourceSegment::LoadSection(TzorStream& ASection) {
   F8BIM = New<Tzor8BIM>(this);
   F8BIM->LoadFromStream(ASection);
 }

@@ -47,7 +47,8 @@ class TzorPsdFileSegment : public TzorMetaFileSegment {
  protected:
   // Raises when the length runs past the end of the stream, before anything is allocated.
   void DoLoadFromStream(TzorStream& AStream) override;
-  virtual void LoadSection(TzorMemoryStream& ASection) {}
+  // Parses the section where it stands, through a window exactly the section long.
+  virtual void LoadSection(TzorStream& ASection) {}
 };
 
 struct TzorPsdFileHeader {
@@ -108,7 +109,7 @@ class TzorPsdFileResourceSegment : public TzorPsdFileSegment {
                    const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) override;
 
  protected:
-  void LoadSection(TzorMemoryStream& ASection) override;
+  void LoadSection(TzorStream& ASection) override;
 
  private:
   Tzor8BIM* F8BIM = nullptr;  // a child

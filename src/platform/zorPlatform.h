@@ -23,6 +23,11 @@ std::string TempFolder();
 // The path separator of the platform ('/' or '\\').
 char PathSeparator();
 
+// Whether the system's browser wants a file URL's characters beyond ASCII as they are. Windows'
+// browser control reads "%XX" in a file URL as bytes of the 8-bit code page, so a percent-encoded
+// UTF-8 name would not be found; every other browser decodes UTF-8 escapes.
+bool FileUrlKeepsNonAscii();
+
 // The decimal separator of the current locale as the system reports it; empty when it reports none.
 std::string QueryLocaleDecimalSeparator();
 
@@ -79,6 +84,24 @@ struct TzorFileStamp {
 };
 // The stamp of the file the name stands for now; false when there is none.
 bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp);
+
+// A folder of the process's own: made under a unique name (APrefix and a random part) inside
+// AParent and marked as in use by a lock the system drops when the process ends, however it ends.
+// Destroying the object removes the mark, and the folder when nothing else is left in it.
+class TzorOwnedFolder {
+ public:
+  virtual ~TzorOwnedFolder() = default;
+  // With its trailing separator.
+  virtual const std::string& Path() const = 0;
+};
+// nullptr when the folder cannot be made.
+std::unique_ptr<TzorOwnedFolder> CreateOwnedFolder(const std::string& AParent, const std::string& APrefix);
+// For every folder in AParent that CreateOwnedFolder made with APrefix for this user and whose
+// process is gone: deletes the files in it whose names start with AFilePrefix, then its mark and
+// the folder (kept when anything else is in it). Links, folders of other users, folders without a
+// mark and folders still in use are left alone. Gives the number of folders removed.
+int RemoveAbandonedFolders(const std::string& AParent, const std::string& APrefix,
+                           const std::string& AFilePrefix);
 
 // A file opened for reading with sharing allowed for other readers and writers.
 class TzorReadFile {

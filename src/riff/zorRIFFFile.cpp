@@ -397,8 +397,7 @@ void TzorRIFFFileJUNKChunk::Clear() {
 }
 
 void TzorRIFFFileJUNKChunk::LoadChunkData(TzorStream& AStream) {
-  FData = std::make_unique<TzorMemoryStream>();
-  FData->CopyFrom(AStream, AStream.Size());
+  FData = TakeUnitBytes(AStream, AStream.Size(), 0);
 }
 
 void TzorRIFFFileJUNKChunk::FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings,

@@ -155,7 +155,8 @@ class TzorRIFFFileJUNKChunk : public TzorChunkFileChunk {
   const TzorMetaObjectClass& ClassRef() const override { return StaticClass(); }
   using TzorChunkFileChunk::TzorChunkFileChunk;
 
-  const TzorMemoryStream* Data() const { return FData.get(); }
+  // Filler: never copied from a file, only read there for the page (held when it comes from memory).
+  TzorStream* Data() const { return FData.get(); }
   void Clear() override;
   void FillHTMLValue(const std::string& AHtmlTab, TzorStrings& AStrings, const TzorHTMLImgRec& AImgRec,
                      TzorHTMLColumns AColumns) override;
@@ -164,7 +165,7 @@ class TzorRIFFFileJUNKChunk : public TzorChunkFileChunk {
   void LoadChunkData(TzorStream& AStream) override;
 
  private:
-  std::unique_ptr<TzorMemoryStream> FData;
+  std::unique_ptr<TzorStream> FData;
 };
 
 class TzorRIFFFileLISTMoviChunk : public TzorRIFFFileLISTChunk {

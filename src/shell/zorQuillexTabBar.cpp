@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "meta/zorMetaHtml.h"
+#include "meta/zorMetaReportImages.h"
 
 namespace zor {
 
@@ -41,21 +42,25 @@ void TzorQuillexTabBar::SegmentNotification(TzorMetaFile* AMetaFile, TzorMetaObj
       CountLeftOut();
       return;
     }
-    const int index = FTabBar->AddTab(segment->GetName(), segment);
-    FTabbed.insert(segment);
-    if (ui::TzorPageList* pages = FTabBar->PageList()) {
-      FToolkit.CreateBrowser(pages->Page(index));
-      // A report that fails passes its exception on: the loading call reports the failure.
-      BuildReport(*segment);
+    int index;
+    {
+      // A first tab is selected as it is added: its page is built below, where a failure is heard.
+      TzorPageHold hold(*this);
+      index = FTabBar->AddTab(segment->GetName(), segment);
     }
+    FTabbed.insert(segment);
+    // A report that fails passes its exception on: the loading call reports the failure.
+    if (FPageHolds == 0 && index == FTabBar->SelectedTab()) ShowPage(index);
   } else if (AEvent == moeDestroy) {
     if (FTabbed.count(segment) == 0) {
       if (segment->SegmentClass().IsInfoSegment()) UncountLeftOut();
-      return;
+    } else {
+      const int index = FindTab(segment);
+      FTabbed.erase(segment);
+      if (index >= 0) FTabBar->DeleteTab(index);
     }
-    const int index = FindTab(segment);
-    FTabbed.erase(segment);
-    if (index >= 0) FTabBar->DeleteTab(index);
+    // The page went with its tab, so no browser shows the pictures any more.
+    DeleteReportImagesOf(segment);
   }
 }
 
@@ -81,7 +86,7 @@ void TzorQuillexTabBar::CountLeftOut() {
   FLeftOutShown = -1;
   const int index = FTabBar->AddTab(kLeftOutSegmentsCaption, this);
   if (ui::TzorPageList* pages = FTabBar->PageList()) {
-    FToolkit.CreateBrowser(pages->Page(index));
+    FToolkit.CreateBrowser(pages->Page(index), ViewerPictureFolder());
     ShowLeftOut();
   }
 }
@@ -103,13 +108,22 @@ void TzorQuillexTabBar::ShowLeftOut() {
   FLeftOutShown = FLeftOut;
 }
 
-void TzorQuillexTabBar::BuildReport(TzorMetaFileSegment& ASegment) {
-  const int index = FindTab(&ASegment);
+void TzorQuillexTabBar::ShowPage(int AIndex) {
   ui::TzorPageList* pages = FTabBar->PageList();
-  if (index < 0 || !pages || index >= pages->PageCount()) return;
-  ui::TzorBrowser* browser = FToolkit.FindBrowser(pages->Page(index));
-  if (!browser) return;
-  browser->LoadHtml(JoinReportLines(BuildSegmentReport(ASegment, ViewerImgRec())));
+  if (!pages || AIndex < 0 || AIndex >= pages->PageCount() || AIndex >= FTabBar->TabCount()) return;
+  const void* reference = FTabBar->TabReference(AIndex);
+  const ui::TzorWindowHandle page = pages->Page(AIndex);
+  // The closing tab has a page of its own; a page with a browser was built before.
+  if (reference == this || FToolkit.FindBrowser(page)) return;
+  auto& segment = *const_cast<TzorMetaFileSegment*>(static_cast<const TzorMetaFileSegment*>(reference));
+  // The segment owns the pictures its page writes: they go when it goes.
+  const TzorHTMLImgRec imgRec = ViewerImgRec(&segment);
+  ui::TzorBrowser& browser = FToolkit.CreateBrowser(page, imgRec.ImgFolder);
+  browser.LoadHtml(JoinReportLines(BuildSegmentReport(segment, imgRec)));
+}
+
+void TzorQuillexTabBar::ShowSelectedPage() {
+  ShowPage(FTabBar->SelectedTab());
 }
 
 void TzorQuillexTabBar::SelectLastMouseSelect() {
@@ -135,6 +149,13 @@ void TzorQuillexTabBar::TabBarMouseDown(const std::function<void()>& ADefault) {
 bool TzorQuillexTabBar::TabSelecting(int AIndex) {
   // The closing page shows the count as it is now, not as it was when its tab came.
   if (AIndex == LeftOutTab()) ShowLeftOut();
+  if (FPageHolds == 0) {
+    try {
+      ShowPage(AIndex);
+    } catch (...) {
+      // The user chose the tab: it is shown, with what its page holds, even when the report failed.
+    }
+  }
   if (!FMouseSelect) return true;
   try {
     const std::string caption = FTabBar->TabCaption(AIndex);

@@ -1,7 +1,9 @@
-// The viewer's tab bar: one tab, page and browser per information segment of the data source's
-// file, each page's report built once when its segment is announced. At most MaxReportPages
-// segments get a tab; the rest are counted on one closing tab. It also remembers which tab
-// captions the user chose with the mouse, so the next file opens on the same kind of segment.
+// The viewer's tab bar: one tab and page per information segment of the data source's file. A
+// page gets its browser and report when its tab is first shown, so a file of a thousand segments
+// costs one report when it loads; the pictures of a segment's page are deleted when the segment
+// goes. At most MaxReportPages segments get a tab; the rest are counted on one closing tab. It also
+// remembers which tab captions the user chose with the mouse, so the next file opens on the same
+// kind of segment.
 #pragma once
 
 #include <memory>
@@ -37,12 +39,28 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
   // the selection alone when none has.
   void SelectLastMouseSelect();
 
+  // While a hold lives, tabs are added and chosen without building pages: a file that loads builds
+  // only the page its selection ends on, with ShowSelectedPage after the hold.
+  class TzorPageHold {
+   public:
+    explicit TzorPageHold(TzorQuillexTabBar& ABar) : FBar(ABar) { ++FBar.FPageHolds; }
+    ~TzorPageHold() { --FBar.FPageHolds; }
+    TzorPageHold(const TzorPageHold&) = delete;
+    TzorPageHold& operator=(const TzorPageHold&) = delete;
+
+   private:
+    TzorQuillexTabBar& FBar;
+  };
+  // Builds the selected tab's page unless it was built before; a failing report raises.
+  void ShowSelectedPage();
+
  private:
   void SegmentNotification(TzorMetaFile* AMetaFile, TzorMetaObject* AObject, TzorMetaObjectEvent AEvent,
                            int32_t AParam);
   // Segments come and go in file order or its reverse, so the ends are looked at first.
   int FindTab(const TzorMetaObject* ASegment) const;
-  void BuildReport(TzorMetaFileSegment& ASegment);
+  // Gives the page at AIndex its browser and report, once.
+  void ShowPage(int AIndex);
   // The closing tab's index, -1 when no segment was left out.
   int LeftOutTab() const;
   void CountLeftOut();
@@ -55,6 +73,7 @@ class TzorQuillexTabBar : private ui::TzorTabBarListener {
   ui::TzorToolkit& FToolkit;
   std::unique_ptr<ui::TzorTabBar> FTabBar;
   bool FMouseSelect = false;
+  int FPageHolds = 0;
   std::vector<std::string> FMouseSelectHistory;
 
   // Segments that have a tab; what is not in here has none, found without a search.

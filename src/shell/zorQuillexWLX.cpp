@@ -9,6 +9,7 @@
 #endif
 
 #include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
 #include "platform/zorPlatform.h"
 #include "platform/zorUtf.h"
 #include "shell/zorQuillexWLXMainFormUnit.h"
@@ -28,6 +29,8 @@ class TzorQuillexPlugin {
       new TzorVixListerRoot(*FToolkit);  // becomes the current root, which owns it from then on
       CreateMouseSelectHistory();
       InitializeQuillex();
+      // Pictures of earlier viewer processes that were killed or never unloaded the plug-in.
+      RemoveAbandonedPictureFolders();
     } catch (...) {
       // Without a root every entry point answers with its failure code.
       FreeWLXRoot();

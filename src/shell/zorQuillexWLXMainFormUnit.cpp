@@ -41,9 +41,14 @@ TzorVixViewerWin::~TzorVixViewerWin() {
 int TzorVixViewerWin::LoadFromFile(const std::string& AFileName) {
   int result = inherited::LoadFromFile(AFileName);
   try {
-    FDataSource.SetMetaFileName(AFileName);
+    {
+      // Of all the pages only the one finally selected is built now; the others when first shown.
+      TzorQuillexTabBar::TzorPageHold hold(*FTabBar);
+      FDataSource.SetMetaFileName(AFileName);
+      if (FDataSource.MetaFile()) FTabBar->SelectLastMouseSelect();
+    }
+    FTabBar->ShowSelectedPage();
     if (TzorMetaFile* file = FDataSource.MetaFile()) {
-      FTabBar->SelectLastMouseSelect();
       for (int i = 0; i < file->SegmentCount(); ++i)
         if (file->GetSegment(i)->SegmentClass().IsInfoSegment()) {
           result = 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "meta/zorMetaHtml.h"
+
 namespace zor {
 
 namespace {
@@ -57,7 +59,7 @@ const TzorJpegFileSegmentClass& TzorJpegFileXMPExSegment::StaticClass() {
 }
 
 void TzorJpegFileXMPExSegment::Clear() {
-  FData.Clear();
+  FData.reset();
   FXMP.reset();
   FJoinedSize = 0;
   inherited::Clear();
@@ -68,8 +70,8 @@ void TzorJpegFileXMPExSegment::LoadPart(TzorMemoryStream& APart, int AIndex) {
   FMD5 = ReadBytes(APart, kGUIDLength);
   FSize = ReadU32BE(APart);
   FOffset = ReadU32BE(APart);
-  FData.Clear();
-  if (APart.Remaining() > 0) FData.CopyFrom(APart, APart.Remaining());
+  FData.reset();
+  if (APart.Remaining() > 0) FData = TakePartRest(APart);
 }
 
 TzorXMP* TzorJpegFileXMPExSegment::XMP() {
@@ -80,9 +82,9 @@ TzorXMP* TzorJpegFileXMPExSegment::XMP() {
   uint64_t held = 0, reach = 0;
   for (int i = 0; i < file->ItemCount(); ++i) {
     auto* portion = MetaCast<TzorJpegFileXMPExSegment>(file->GetItem(i));
-    if (!portion || portion->FMD5 != FMD5 || portion->FSize != FSize || portion->FData.Size() == 0) continue;
+    if (!portion || portion->FMD5 != FMD5 || portion->FSize != FSize || !portion->FData) continue;
     group.push_back(portion);
-    const auto size = static_cast<uint64_t>(portion->FData.Size());
+    const auto size = static_cast<uint64_t>(portion->FData->Size());
     held += size;
     reach = std::max(reach, portion->FOffset + size);
   }
@@ -90,12 +92,14 @@ TzorXMP* TzorJpegFileXMPExSegment::XMP() {
   // longer than that could only be filled with zeros, which end the document anyway.
   const uint64_t length = std::min(reach, held);
   FJoinedSize = length;
+  if (length > static_cast<uint64_t>(kMaxHeldUnitBytes)) return nullptr;
   std::vector<uint8_t> joined(static_cast<size_t>(length));
   for (TzorJpegFileXMPExSegment* portion : group) {
     if (portion->FOffset >= length) continue;
     const size_t count = static_cast<size_t>(
-        std::min<uint64_t>(static_cast<uint64_t>(portion->FData.Size()), length - portion->FOffset));
-    std::memcpy(joined.data() + portion->FOffset, portion->FData.Memory(), count);
+        std::min<uint64_t>(static_cast<uint64_t>(portion->FData->Size()), length - portion->FOffset));
+    portion->FData->SetPosition(0);
+    portion->FData->ReadBuffer(joined.data() + portion->FOffset, count);
   }
   FXMP = std::make_unique<TzorXMP>();
   FXMP->LoadFromBuffer(joined.data(), joined.size());
@@ -109,7 +113,21 @@ void TzorJpegFileXMPExSegment::GetHTMLColumns(TzorHTMLColumns& AColumns) {
 
 void TzorJpegFileXMPExSegment::FillHTMLRow(const std::string& AHtmlTab, int ALevel, TzorStrings& AStrings,
                                            const TzorHTMLImgRec& AImgRec, TzorHTMLColumns AColumns) {
-  if (TzorXMP* xmp = XMP()) xmp->FillHTML(AHtmlTab, AStrings, ALevel, AImgRec, AColumns);
+  if (TzorXMP* xmp = XMP()) {
+    xmp->FillHTML(AHtmlTab, AStrings, ALevel, AImgRec, AColumns);
+    return;
+  }
+  if (FOffset != 0 || FJoinedSize <= static_cast<uint64_t>(kMaxHeldUnitBytes) || !FData) return;
+  // A packet this long is not parsed; its start is what a reader can use of it anyway.
+  AStrings.Add(AHtmlTab)
+      .Add("<tr><td>")
+      .AddEscaped("Extended XMP of " + std::to_string(FJoinedSize) + " bytes");
+  AStrings.Add("</td>").EndLine();
+  AStrings.Add(AHtmlTab).Add("  <td>").EndLine();
+  FData->SetPosition(0);
+  HtmlHexDump(AStrings, AHtmlTab + "    ", *FData);
+  AStrings.Add(AHtmlTab).Add("  </td>").EndLine();
+  AStrings.Add(AHtmlTab).Add("</tr>").EndLine();
 }
 
 void RegisterXMPClasses() {

@@ -54,12 +54,15 @@ class TzorJpegFileXMPExSegment : public TzorJpegFileSegment {
   const std::string& MD5() const { return FMD5; }
   uint32_t FullSize() const { return FSize; }
   uint32_t PortionOffset() const { return FOffset; }
-  TzorMemoryStream& Data() { return FData; }
+  // The portion's bytes: read from the file when the packet is joined, never held (an extended
+  // packet may run to hundreds of megabytes over thousands of segments); nullptr when it has none.
+  TzorStream* Data() const { return FData.get(); }
 
   // The joined extended packet, built on first use; only the portion at offset 0 of a file's
   // segment list has one (nullptr otherwise). The joined buffer reaches to the furthest end of
   // the group's portions but never beyond the bytes the portions hold together, whatever full
-  // length they claim.
+  // length they claim. A packet longer than kMaxHeldUnitBytes is not joined (nullptr): its page
+  // shows the start of its first portion as bytes.
   TzorXMP* XMP();
   // The length of the buffer the join made (0 before it ran).
   uint64_t JoinedSize() const { return FJoinedSize; }
@@ -76,7 +79,7 @@ class TzorJpegFileXMPExSegment : public TzorJpegFileSegment {
   std::string FMD5;  // 8-bit
   uint32_t FSize = 0;
   uint32_t FOffset = 0;
-  TzorMemoryStream FData;
+  std::unique_ptr<TzorStream> FData;
   std::unique_ptr<TzorXMP> FXMP;
   uint64_t FJoinedSize = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exif/zorExif.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaReportImages.h"
 #include "meta/zorQuillexDataSource.h"
@@ -50,9 +51,13 @@ class HostileFiles : public ::testing::Test {
     Source.SetMetaFileName(Files.Write(AName, ABytes));
   }
   ui::TzorHeadlessBrowser& Browser(int AIndex) { return *Toolkit.FindHeadlessBrowser(Pages->Page(AIndex)); }
+  // Every page, each built when its tab is first shown.
   size_t PageBytes() {
     size_t total = 0;
-    for (int i = 0; i < Pages->PageCount(); ++i) total += Browser(i).Html().size();
+    for (int i = 0; i < Pages->PageCount(); ++i) {
+      Bar->Tabs().SelectTab(i);
+      total += Browser(i).Html().size();
+    }
     return total;
   }
 
@@ -106,6 +111,17 @@ TEST_F(HostileFiles, AGiantValueMakesABoundedPage) {
   const std::string& page = Browser(0).Html();
   EXPECT_NE(page.find(HexDumpLeftOutText((24 << 20) - kMaxHexDumpBytes)), std::string::npos);
   EXPECT_LT(page.size(), size_t{1} << 20);
+  EXPECT_NE(page.find("<td>25165824 (25165824)</td>"), std::string::npos) << "its size as the file gives it";
+  // Nor does the tree hold it: the value is read from the file for the page.
+  const TzorExifEntry* giant = nullptr;
+  auto find = [&](auto&& AFind, TzorMetaObject* ANode) -> void {
+    if (auto* entry = MetaCast<TzorExifEntry>(ANode); entry && entry->Tag() == 0xABCD) giant = entry;
+    for (int i = 0; i < ANode->ItemCount(); ++i) AFind(AFind, ANode->GetItem(i));
+  };
+  find(find, Source.MetaFile());
+  ASSERT_NE(giant, nullptr);
+  EXPECT_EQ(giant->Data().ByteLength(), 0);
+  EXPECT_EQ(giant->Data().OriginalRawData().Size(), 0);
 }
 
 TEST_F(HostileFiles, ManyBlocksOfValuesShareOneBudget) {

@@ -37,6 +37,14 @@ class JpegTest : public ::testing::Test {
     return file;
   }
   TzorNodePtr<TzorJpegFile> Load(const JpegBuilder& ABuilder) { return Load(ABuilder.Data()); }
+  // A file of class AClass read from a file, as the viewer and quillex read it: units the tree does
+  // not hold stay there.
+  TzorNodePtr<TzorMetaFile> LoadFile(const TzorMetaFileClass& AClass, const std::vector<uint8_t>& ABytes) {
+    TzorFileStream stream(FFiles.Write("file.bin", ABytes));
+    auto file = AClass.CreateFile();
+    file->LoadFromStream(stream);
+    return file;
+  }
 
   // The class names of the file's segments, in order.
   static std::vector<std::string> ClassNames(TzorMetaFile& AFile) {
@@ -48,7 +56,8 @@ class JpegTest : public ::testing::Test {
   static std::vector<std::string> Tabs(TzorMetaFile& AFile) {
     std::vector<std::string> names;
     for (int i = 0; i < AFile.SegmentCount(); ++i)
-      if (AFile.GetSegment(i)->SegmentClass().IsInfoSegment()) names.push_back(AFile.GetSegment(i)->GetName());
+      if (AFile.GetSegment(i)->SegmentClass().IsInfoSegment())
+        names.push_back(AFile.GetSegment(i)->GetName());
     return names;
   }
   // The first segment of class T.
@@ -75,7 +84,8 @@ class JpegTest : public ::testing::Test {
     pugi::xml_document doc;
     doc.load_buffer(page.data(), page.size());
     std::vector<std::string> cells;
-    for (auto td : doc.select_nodes("//td[not(@class) and not(.//table) and not(ancestor::table[@class])]")) cells.push_back(td.node().child_value());
+    for (auto td : doc.select_nodes("//td[not(@class) and not(.//table) and not(ancestor::table[@class])]"))
+      cells.push_back(td.node().child_value());
     return cells;
   }
   // How many pictures the page shows.
@@ -87,6 +97,7 @@ class JpegTest : public ::testing::Test {
   }
 
   ScratchFolder FImages;
+  ScratchFolder FFiles;
 };
 
 // Thumbnail bytes of a node (empty when it has none).

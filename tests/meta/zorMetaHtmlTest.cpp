@@ -13,6 +13,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "meta/zorMeta.h"
@@ -374,6 +375,47 @@ TEST(HtmlThumbTable, APictureCutByTheSystemIsRemovedAndNoted) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() + "img/zorMetaTempFile0000.jpg"))
       << "the cut picture stays";
+}
+
+// The file a "file://" URL names, its "%XX" escapes read back as bytes.
+std::string FileUrlToPath(const std::string& AUrl) {
+  if (AUrl.rfind("file://", 0) != 0) return {};
+  std::string path;
+  for (size_t i = 7; i < AUrl.size(); ++i) {
+    if (AUrl[i] == '%' && i + 2 < AUrl.size()) {
+      path += static_cast<char>(std::stoi(AUrl.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += AUrl[i];
+    }
+  }
+  return path;
+}
+
+TEST(HtmlThumbTable, APictureInAFolderOfAnyNameIsFoundThroughItsAttribute) {
+  // A folder name can end the URL ("#", "?"), read as an escape ("%41"), or close the attribute and
+  // add one of its own ('"'), as a temporary folder set by the user may.
+  test::ScratchFolder scratch;
+  const auto jpeg = test::ByteBuilder().Bytes({0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 1, 0, 1, 3}).Data();
+  for (const std::string name :
+       {"we#ird %41 dir", "a\" onerror=\"x()&amp; #b", "q?x=1", "\xC3\xA9t\xC3\xA9"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = scratch.Path() + name + "/";
+    std::filesystem::create_directory(folder);
+    auto picture = test::ByteBuilder().Bytes(jpeg).Stream();
+    TzorStrings lines;
+    std::string cached;
+    HtmlThumbTable(lines, "", picture, true, 0, 0, cached, TzorHTMLImgRec{folder, "", false});
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(JoinReportLines(lines).c_str()));
+    const pugi::xml_node img = document.select_node("//img").node();
+    ASSERT_TRUE(img);
+    EXPECT_FALSE(img.attribute("onerror")) << "the attribute stays closed";
+    const std::string url = img.attribute("src").value();
+    EXPECT_EQ(url.find_first_of("# ?\x80\xC3"), std::string::npos) << url;
+    EXPECT_EQ(FileUrlToPath(url), folder + "zorMetaTempFile0000.jpg") << url;
+    EXPECT_EQ(test::ReadWholeFile(FileUrlToPath(url)), jpeg);
+  }
 }
 
 // ---- whole pages ----

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "meta/zorMetaHtml.h"
 #include "zorByteBuilder.h"
 #include "zorTestFiles.h"
 
@@ -107,6 +110,27 @@ TEST_F(ReportFilesTest, UrlIsRelativeWithASubFolderElseAFileUrl) {
   EXPECT_EQ(url, "file://" + Folder.Path() + "zorMetaTempFile0000.jpg");
   ASSERT_EQ(url.rfind("file:///", 0), 0u);
   EXPECT_NE(url[8], '/');
+}
+
+TEST(PathToUrl, EncodesWhatWouldEndOrChangeThePath) {
+  const TzorUrlRules posix{false, false}, windows{true, true};
+  struct Case {
+    const char* Path;
+    TzorUrlRules Rules;
+    const char* Url;
+  };
+  const Case cases[] = {
+      {"/tmp/we#ird %41 dir/zorMetaTempFile0000.jpg", posix,
+       "/tmp/we%23ird%20%2541%20dir/zorMetaTempFile0000.jpg"},
+      {"/a?b/c\\d", posix, "/a%3Fb/c%5Cd"},
+      {"/tab\there\x7F\x01", posix, "/tab%09here%7F%01"},
+      // Qt's browser reads UTF-8 escapes; Windows' browser control wants the letters themselves.
+      {"/t\xC3\xA9mp/", posix, "/t%C3%A9mp/"},
+      {"C:\\Users\\Ren\xC3\xA9 #1\\Temp\\", windows, "C:/Users/Ren\xC3\xA9%20%231/Temp/"},
+      {"C:\\a&b\\50%\\x?.jpg", windows, "C:/a&b/50%25/x%3F.jpg"},
+      {"./img/zorMetaTempFile0000.jpg", posix, "./img/zorMetaTempFile0000.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathToUrl(c.Path, c.Rules), c.Url) << c.Path;
 }
 
 TEST_F(ReportFilesTest, CachedNameIsReusedForTheSameFolder) {
@@ -206,9 +230,105 @@ TEST_F(ReportFilesTest, AudioIsAlwaysANewFileAndLeavesTheStreamAtItsEnd) {
   EXPECT_EQ(RegisteredTempFileCount(), 3u);
 }
 
-TEST(ReportImagesTest, PathToUrlTurnsBackslashes) {
-  EXPECT_EQ(PathToUrl("C:\\a b\\c.jpg"), "C:/a b/c.jpg");
-  EXPECT_EQ(PathToUrl("img/%x#.jpg"), "img/%x#.jpg");
+TEST_F(ReportFilesTest, FilesOfAnOwnerGoTogetherAndTheRestStay) {
+  const int first = 0, second = 0;
+  TzorHTMLImgRec mine = Rec("", true), theirs = Rec("", true);
+  mine.Owner = &first;
+  theirs.Owner = &second;
+  Save(kJpegBytes, mine);
+  Save(kJpegBytes, theirs);
+  Save(kBmpBytes, mine);
+  Save(kBmpBytes, Rec("", true));
+  DeleteReportImagesOf(&first);
+  EXPECT_EQ(Folder.Files(), (std::vector<std::string>{"zorMetaTempFile0001.bmp", "zorMetaTempFile0001.jpg"}));
+  EXPECT_EQ(RegisteredTempFileCount(), 2u);
+  DeleteReportImagesOf(nullptr);
+  EXPECT_EQ(RegisteredTempFileCount(), 2u) << "files without an owner wait for the last window";
+  DeleteReportImages();
+  EXPECT_TRUE(Folder.Files().empty());
+}
+
+// The viewer's picture folders in a temporary folder of the test's own.
+class ViewerFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tmp = std::getenv("TMPDIR")) SavedTmpDir = tmp;
+    ::setenv("TMPDIR", Temp.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    DeleteReportImages();
+    if (SavedTmpDir.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", SavedTmpDir.c_str(), 1);
+  }
+  // A picture shown by the viewer of this process, or of a child process that then ends as a killed
+  // viewer does, without a word; gives the picture's full name.
+  static std::string ShowPicture(bool AInAnEndedProcess) {
+    TzorMemoryStream stream(kJpegBytes);
+    std::string cached;
+    if (!AInAnEndedProcess) {
+      SaveReportImage(stream, ViewerImgRec(), cached);
+      return cached;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      SaveReportImage(stream, ViewerImgRec(), cached);
+      ssize_t written = ::write(channel[1], cached.data(), cached.size());
+      ::_exit(written == static_cast<ssize_t>(cached.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    char name[4096];
+    const ssize_t got = ::read(channel[0], name, sizeof(name));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return got > 0 ? std::string(name, static_cast<size_t>(got)) : std::string();
+  }
+
+  ScratchFolder Temp;
+  std::string SavedTmpDir;
+};
+
+TEST_F(ViewerFoldersTest, PicturesGoToAFolderOfTheProcesssOwnRemovedWithTheLastWindow) {
+  const std::string folder = ViewerPictureFolder();
+  ASSERT_EQ(folder.rfind(Temp.Path() + "zorQuillex-pictures-", 0), 0u) << folder;
+  EXPECT_EQ(ViewerPictureFolder(), folder) << "one folder for the process's life";
+  const std::string picture = ShowPicture(false);
+  EXPECT_EQ(picture, folder + "zorMetaTempFile0000.jpg");
+  DeleteReportImages();
+  EXPECT_TRUE(Temp.Files().empty());
+}
+
+TEST_F(ViewerFoldersTest, OnlyTheFoldersOfEndedViewersAreRemovedAndOnlyWhatTheyWrote) {
+  const std::string dead = ShowPicture(true), deadToo = ShowPicture(true), live = ShowPicture(false);
+  ASSERT_FALSE(dead.empty());
+  ASSERT_FALSE(deadToo.empty());
+  const std::string deadFolder = dead.substr(0, dead.rfind('/') + 1);
+  const std::string deadTooFolder = deadToo.substr(0, deadToo.rfind('/') + 1);
+  ASSERT_NE(deadFolder, deadTooFolder);
+  // Something of another program's in one of them is not ours to delete.
+  std::ofstream(deadTooFolder + "notes.txt") << "keep";
+  // Look-alikes: a folder of our name without our mark, and a link to an ended viewer's folder.
+  ScratchFolder elsewhere;
+  std::filesystem::create_directory(Temp.Path() + "zorQuillex-pictures-unmarked");
+  std::ofstream(Temp.Path() + "zorQuillex-pictures-unmarked/zorMetaTempFile0000.jpg") << "x";
+  const std::string linked = elsewhere.Path() + "zorQuillex-pictures-linked";
+  std::filesystem::copy(deadFolder, linked);
+  ASSERT_EQ(::symlink(linked.c_str(), (Temp.Path() + "zorQuillex-pictures-link").c_str()), 0);
+  ASSERT_EQ(::symlink((linked + "/zorQuillex.lock").c_str(), (Temp.Path() + "zorQuillex-pictures-x").c_str()),
+            0);
+
+  EXPECT_EQ(RemoveAbandonedPictureFolders(), 1);
+  EXPECT_FALSE(std::filesystem::exists(deadFolder));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "this process still shows it";
+  EXPECT_EQ(test::ReportFilesBelow(deadTooFolder), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::exists(deadTooFolder + "notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(Temp.Path() + "zorQuillex-pictures-unmarked/zorMetaTempFile0000.jpg"));
+  EXPECT_EQ(test::ReportFilesBelow(linked).size(), 1u) << "a link is not followed";
+  EXPECT_EQ(RemoveAbandonedPictureFolders(), 0) << "nothing more to do";
 }
 
 TEST(ReportImagesTest, DetectImageType) {

@@ -49,12 +49,12 @@ class PropertySets : public ::testing::Test {
     }
     return nullptr;
   }
-  std::string Report(TzorOLE2PropertySet& ASet) {
+  std::string Report(TzorOLE2PropertySet& ASet, const std::string& AFolder = "") {
     TzorHTMLColumns columns;
     ASet.GetHTMLColumns(columns);
     TzorStrings lines;
     TzorHTMLImgRec rec;
-    rec.ImgFolder = Folder.Path();
+    rec.ImgFolder = AFolder.empty() ? Folder.Path() : AFolder;
     ASet.FillHTML("", lines, rec, columns);
     return JoinReportLines(lines);
   }
@@ -365,12 +365,16 @@ TEST_F(PropertySets, ASoundAfterTheHeaderBecomesAPlayerWithoutADownloadAddress) 
   ASSERT_NE(set.Audio(), nullptr);
   EXPECT_EQ(set.Audio()->Size(), 12);
   EXPECT_EQ(set.ItemCount(), 0);
-  const std::string page = Report(set);
+  // The folder's quote, ampersand and "#" neither close the attributes nor end the URL.
+  const std::string page = Report(set, Folder.Path() + "so\"und & #1/");
+  const std::string url =
+      "file://" + Folder.Path() + "so&quot;und%20&amp;%20%231/zorMetaTempAudioFile0000.wav";
   EXPECT_THAT(page, HasSubstr("classid=\"CLSID:22D6F312-B0F6-11D0-94AB-0080C74C7E95\""));
-  EXPECT_THAT(page, HasSubstr("    <PARAM NAME=\"FileName\" VALUE=\"" + set.AudioFileName() + "\">"));
-  EXPECT_THAT(page, HasSubstr("        src=\"" + set.AudioFileName() + "\""));
+  EXPECT_THAT(page, HasSubstr("    <PARAM NAME=\"FileName\" VALUE=\"" + url + "\">"));
+  EXPECT_THAT(page, HasSubstr("        src=\"" + url + "\""));
   EXPECT_THAT(page, Not(HasSubstr("codebase")));
-  EXPECT_EQ(Folder.Files().size(), 1u) << "the sound went to the report folder";
+  EXPECT_EQ(Folder.Files(), std::vector<std::string>{"so\"und & #1"})
+      << "the sound went to the report folder";
 }
 
 TEST_F(PropertySets, TheSummaryThumbnailBecomesAPicture) {

@@ -131,6 +131,33 @@ TEST_F(PhotoshopFiles, APsdFileShowsItsResourcesAsOneTab) {
   EXPECT_EQ(Find<TzorPsdFileHeaderSegment>(*file)->Header().Signature, GetU32LE(test::Bytes("8BPS").data()));
 }
 
+TEST_F(PhotoshopFiles, ABlockTooLargeToHoldStaysOnTheFileAndShowsItsStart) {
+  // A resource of hundreds of megabytes was copied twice (section and block) and decoded.
+  const int64_t size = kMaxHeldUnitBytes + 3;
+  std::vector<uint8_t> data(static_cast<size_t>(size), 'A');
+  std::copy_n("<x:xmp", 6, data.begin());
+  BlockListBuilder blocks;
+  blocks.Block(1060, data).Raw(SampleBlocks().Data());
+  data = {};
+  auto file = LoadFile(TzorPsdFile::StaticClass(), test::PsdFile(blocks.Data()));
+  auto* resources = Find<TzorPsdFileResourceSegment>(*file);
+  ASSERT_NE(resources, nullptr);
+  EXPECT_THAT(TopTags(*resources),
+              ElementsAre("XMP", "IPTC", "ResolutionInfo", "digest", "Path Information?"));
+  Tzor8BIMBlock* xmp = resources->D8BIM()->Blocks(0);
+  EXPECT_EQ(&xmp->ClassRef(), &Tzor8BIMBlock::StaticClass()) << "not decoded";
+  EXPECT_EQ(xmp->Data().Size(), 0) << "not held";
+  EXPECT_EQ(xmp->DataSize(), size);
+  const std::vector<ReportRow> rows = Rows(*resources);
+  const ReportRow* row = FindRow(rows, "XMP");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ((*row)[2], std::to_string(size)) << "its size as the file gives it";
+  const std::string page = Page(*resources);
+  EXPECT_THAT(page, HasSubstr("3C 78 3A 78 6D 70 41 41"));
+  EXPECT_THAT(page, HasSubstr(HexDumpLeftOutText(size - kMaxHexDumpBytes)));
+  EXPECT_EQ((*FindRow(rows, "X resolution"))[1], "300") << "the blocks after it are decoded";
+}
+
 TEST_F(PhotoshopFiles, AnEmptyResourceSectionShowsATabWithoutATable) {
   auto file = LoadPsd(test::PsdFile({}));
   EXPECT_THAT(Tabs(*file), ElementsAre("Adobe resource"));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "meta/zorPictureCodecs.h"
 #include "zorRiffTestUtil.h"
@@ -129,6 +130,39 @@ TEST_F(RiffChunks, FillerIsShownAsAHexDump) {
   const std::string page = Page(*file->GetSegment(0));
   EXPECT_THAT(page, HasSubstr("66 69 6C 6C 65 72"));
   EXPECT_EQ(Rows(*file->GetSegment(0))[2].Value, "&nbsp;") << "an empty filler shows &nbsp;";
+}
+
+TEST_F(RiffChunks, FillerIsNeverCopiedFromAFileOnlyReadForItsPage) {
+  // A gigabyte of filler cost a gigabyte while the file was shown.
+  std::vector<uint8_t> filler(kMaxHexDumpBytes + 4096, 0x5A);
+  std::copy_n("start", 5, filler.begin());
+  const Bytes bytes = RiffFile("AVI ", {RiffChunk("JUNK", filler), RiffChunk("IDIT", TextBytes("2024\n"))});
+  auto file = LoadFile(bytes);
+  ASSERT_NE(file, nullptr);
+  auto* junk = MetaCast<TzorRIFFFileJUNKChunk>(file->GetSegment(0)->GetItem(0));
+  ASSERT_NE(junk, nullptr);
+  ASSERT_NE(junk->Data(), nullptr);
+  EXPECT_EQ(dynamic_cast<TzorMemoryStream*>(junk->Data()), nullptr) << "not copied";
+  EXPECT_EQ(junk->Data()->Size(), static_cast<int64_t>(filler.size()));
+  const std::string page = Page(*file->GetSegment(0));
+  EXPECT_THAT(page, HasSubstr("73 74 61 72 74 5A"));
+  EXPECT_THAT(page, HasSubstr(HexDumpLeftOutText(4096)));
+  EXPECT_THAT(Tags(*file->GetSegment(0)), ::testing::Contains("DateTime digitized"))
+      << "the chunks after it are read";
+
+  // Read from memory, the bytes are there already and are kept as they were.
+  auto held = Load(bytes);
+  EXPECT_NE(dynamic_cast<TzorMemoryStream*>(
+                MetaCast<TzorRIFFFileJUNKChunk>(held->GetSegment(0)->GetItem(0))->Data()),
+            nullptr);
+  EXPECT_EQ(Page(*held->GetSegment(0)), page);
+
+  // The file cut short since: the page shows what is left, and builds.
+  std::filesystem::resize_file(FFiles.Path() + "file.bin", 12 + 8 + 100);
+  const std::string cut = Page(*file->GetSegment(0));
+  EXPECT_THAT(cut, HasSubstr("73 74 61 72 74 5A"));
+  EXPECT_THAT(page, HasSubstr("FFF0</pre>")) << "the last line the whole dump shows";
+  EXPECT_THAT(cut, HasSubstr("0060</pre>")) << "the last of the 100 bytes left";
 }
 
 // ---- movi ----

@@ -39,10 +39,19 @@ class RiffTest : public ::testing::Test {
   // Found through the registry, as the viewer finds it; nullptr when no class takes the bytes.
   TzorNodePtr<TzorMetaFile> Load(const Bytes& ABytes) {
     TzorMemoryStream stream(ABytes);
-    const TzorMetaFileClass* fileClass = FindMetaFileClass(stream);
+    return LoadFrom(stream);
+  }
+  // The same from a file, as the viewer and quillex read: units it does not hold stay there.
+  TzorNodePtr<TzorMetaFile> LoadFile(const Bytes& ABytes) {
+    TzorFileStream stream(FFiles.Write("file.bin", ABytes));
+    return LoadFrom(stream);
+  }
+  static TzorNodePtr<TzorMetaFile> LoadFrom(TzorStream& AStream) {
+    const TzorMetaFileClass* fileClass = FindMetaFileClass(AStream);
     if (!fileClass) return nullptr;
     auto file = fileClass->CreateFile();
-    file->LoadFromStream(stream);
+    AStream.SetPosition(0);
+    file->LoadFromStream(AStream);
     return file;
   }
 
@@ -94,6 +103,7 @@ class RiffTest : public ::testing::Test {
   }
 
   ScratchFolder FImages;
+  ScratchFolder FFiles;
 };
 
 }  // namespace zor::test

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -176,6 +177,20 @@ class QtHost : public ::testing::Test {
         browsers.push_back(pages->widget(i)->findChild<QTextBrowser*>());
     return browsers;
   }
+  // Chooses every tab once, as a user looking through them, and ends on the first.
+  void ShowEveryTab() const {
+    QTabBar* bar = TabBar();
+    for (int i = bar->count() - 1; i >= 0; --i) bar->setCurrentIndex(i);
+  }
+  // The pictures a page shows, as the browser reads their addresses.
+  static std::vector<QUrl> ImageUrls(QTextBrowser* ABrowser) {
+    std::vector<QUrl> urls;
+    for (QTextBlock block = ABrowser->document()->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+          urls.emplace_back(it.fragment().charFormat().toImageFormat().name());
+    return urls;
+  }
   // Whatever is left below the container once the plug-in let go of it.
   QList<QObject*> Leftovers() const { return Container->findChildren<QObject*>(); }
 
@@ -238,6 +253,11 @@ TEST_F(QtHost, TheSampleShowsATabAndAReadablePagePerSegmentInsideTheContainer) {
   EXPECT_THAT(Captions(), ElementsAre("JFIF", "EXIF", "COMMENT"));
   ASSERT_NE(TabBar(), nullptr);
   EXPECT_EQ(TabBar()->currentIndex(), 0);
+  // The page on show is built as the file loads, the others when first shown.
+  EXPECT_NE(Browsers().at(0), nullptr);
+  EXPECT_EQ(Browsers().at(1), nullptr);
+  EXPECT_EQ(Browsers().at(2), nullptr);
+  ShowEveryTab();
   const std::vector<QTextBrowser*> browsers = Browsers();
   ASSERT_EQ(browsers.size(), 3u);
   const char* headings[] = {"JFIF", "EXIF", "COMMENT"};
@@ -311,12 +331,10 @@ TEST_F(QtHost, PicturesOnAPageAreLoadedFromTheReportFolder) {
   ZOR_CORPUS_OR_SKIP(photo);
   TzorHostHandle window = Load(photo);
   ASSERT_NE(window, nullptr);
+  ShowEveryTab();
   int pictures = 0;
   for (QTextBrowser* browser : Browsers()) {
-    const QString html = browser->toHtml();
-    for (int at = html.indexOf("<img src=\""); at >= 0; at = html.indexOf("<img src=\"", at + 1)) {
-      const int start = at + 10;
-      const QUrl url(html.mid(start, html.indexOf('"', start) - start));
+    for (const QUrl& url : ImageUrls(browser)) {
       SCOPED_TRACE(url.toString().toStdString());
       EXPECT_TRUE(url.isLocalFile());
       const QVariant image = browser->document()->resource(QTextDocument::ImageResource, url);
@@ -328,6 +346,28 @@ TEST_F(QtHost, PicturesOnAPageAreLoadedFromTheReportFolder) {
   QApplication::processEvents();
   Viewer->grab().save(QString::fromUtf8(ZOR_QT_SHOT_DIR "/qt-viewer-exiftool.png"));
   CloseAndExpectNothingLeft(window);
+}
+
+TEST_F(QtHost, PicturesLoadFromATemporaryFolderWhoseNameAURLWouldMisread) {
+  // "#" would end the address, "%41" read as "A", '"' close the attribute, "&" start an entity.
+  for (const std::string name : {"we#ird %41 dir", "q\"uote & #x", "f\xC3\xBCr ?x=1"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = Temp.Path() + name + "/";
+    fs::create_directory(folder);
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    TzorHostHandle window = Load(kSample);
+    ASSERT_NE(window, nullptr);
+    TabBar()->setCurrentIndex(1);  // EXIF, with the camera's thumbnail
+    QTextBrowser* exif = Browsers().at(1);
+    ASSERT_NE(exif, nullptr);
+    const std::vector<QUrl> urls = ImageUrls(exif);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0].toLocalFile().toStdString().rfind(folder + "zorQuillex-pictures-", 0), 0u)
+        << urls[0].toString().toStdString();
+    const QVariant image = exif->document()->resource(QTextDocument::ImageResource, urls[0]);
+    EXPECT_TRUE(image.isValid()) << "the browser read the picture";
+    CloseAndExpectNothingLeft(window);
+  }
 }
 
 TEST_F(QtHost, EveryCorpusFileShowsTheTabsQuillexLists) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -82,7 +83,7 @@ class ViewerWin : public ::testing::Test {
 
 // ---- tabs, pages and reports ----
 
-TEST_F(ViewerWin, EachInformationSegmentGetsATabAPageAndABrowserWithItsReport) {
+TEST_F(ViewerWin, EachInformationSegmentGetsATabAndAPageBuiltWhenFirstShown) {
   TzorVixViewerWin& viewer = NewViewer();
   const std::string file =
       File("mixed.zqtf", {{'I', "ab"}, {'H', ""}, {'T', test::TinyBitmap()}, {'X', "xyz"}});
@@ -90,18 +91,43 @@ TEST_F(ViewerWin, EachInformationSegmentGetsATabAPageAndABrowserWithItsReport) {
 
   EXPECT_THAT(Captions(viewer), ElementsAre("Info ab", "TzorTestThumbSegment", "TzorTestExtraSegment"));
   ASSERT_EQ(viewer.PageList().PageCount(), 3);
+  EXPECT_EQ(Bar(viewer).SelectedTab(), 0);
+  // Only the page on show is built; the thumbnail's page, not yet shown, has written nothing.
+  EXPECT_NE(Browser(viewer, 0), nullptr);
+  EXPECT_EQ(Browser(viewer, 1), nullptr);
+  EXPECT_EQ(Browser(viewer, 2), nullptr);
+  EXPECT_THAT(test::ReportFilesBelow(Temp.Path()), IsEmpty());
+
+  for (int i : {1, 2, 0, 1}) Bar(viewer).SelectTabWithKeyboard(i);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(Captions(viewer)[static_cast<size_t>(i)]);
     ui::TzorHeadlessBrowser* browser = Browser(viewer, i);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->LoadCount(), 1) << "each page is built once";
     EXPECT_EQ(browser->Html(), JoinReportLines(BuildSegmentReport(*Segment(viewer, i), ViewerImgRec())));
+    EXPECT_EQ(browser->PictureFolder(), ViewerPictureFolder());
   }
+  // The pictures go to the viewer's own folder inside the temporary folder.
+  const std::string folder = ViewerPictureFolder();
+  ASSERT_EQ(folder.rfind(Temp.Path() + "zorQuillex-pictures-", 0), 0u) << folder;
   EXPECT_THAT(Browser(viewer, 1)->Html(),
-              ::testing::HasSubstr("file://" + Temp.Path() + "zorMetaTempFile0000.bmp"));
-  EXPECT_THAT(Temp.Files(), ElementsAre("zorMetaTempFile0000.bmp"));
-  EXPECT_EQ(Bar(viewer).SelectedTab(), 0);
+              ::testing::HasSubstr("file://" + folder + "zorMetaTempFile0000.bmp"));
+  EXPECT_THAT(test::ReportFilesBelow(folder), ElementsAre("zorMetaTempFile0000.bmp"));
   EXPECT_EQ(viewer.DataSource().MetaFileName(), file);
+}
+
+TEST_F(ViewerWin, AFileOfManySegmentsBuildsOnlyThePageItOpensOn) {
+  std::vector<std::pair<char, std::string>> records(200, {'I', "x"});
+  records[150] = {'I', "chosen"};
+  *SharedMouseSelectHistory() = {"Info chosen"};
+  TzorVixViewerWin& viewer = NewViewer();
+  ASSERT_EQ(viewer.LoadFromFile(File("many.zqtf", records)), 0);
+  EXPECT_EQ(Bar(viewer).SelectedTab(), 150);
+  int built = 0;
+  for (int i = 0; i < viewer.PageList().PageCount(); ++i) built += Browser(viewer, i) != nullptr;
+  EXPECT_EQ(built, 1) << "not even the first tab's page, which the bar selected on its own";
+  ASSERT_NE(Browser(viewer, 150), nullptr);
+  EXPECT_THAT(Browser(viewer, 150)->Html(), ::testing::HasSubstr("<h1>Info chosen</h1>"));
 }
 
 TEST_F(ViewerWin, LoadResultsTellWhetherTheFileShowedATab) {
@@ -170,13 +196,20 @@ TEST_F(ViewerWin, AFileReSavedUnderTheSameNameShowsItsNewReport) {
             JoinReportLines(BuildSegmentReport(*Segment(viewer, 0), ViewerImgRec())));
 }
 
-TEST_F(ViewerWin, AReportThatFailsKeepsTheTabsBeforeItAndGivesFailure) {
+TEST_F(ViewerWin, AReportThatFailsGivesFailureWhenItIsThePageTheFileOpensOn) {
   TzorVixViewerWin& viewer = NewViewer();
-  const std::string file = Files.Write("fail.zqrf", test::ByteBuilder().Text("ZQRFa,!b,c").Data());
-  EXPECT_EQ(viewer.LoadFromFile(file), 1);
-  EXPECT_THAT(Captions(viewer), ElementsAre("a", "!b")) << "the segment after the failing one gets no tab";
-  EXPECT_EQ(Browser(viewer, 0)->LoadCount(), 1);
-  EXPECT_EQ(Browser(viewer, 1)->LoadCount(), 0) << "the failing page was never loaded";
+  EXPECT_EQ(viewer.LoadFromFile(Files.Write("first.zqrf", test::ByteBuilder().Text("ZQRF!a,b").Data())), 1);
+  ASSERT_NE(Browser(viewer, 0), nullptr);
+  EXPECT_EQ(Browser(viewer, 0)->LoadCount(), 0) << "the failing page was never loaded";
+
+  // Another page that fails when the user chooses its tab: the tab is shown, its page empty.
+  EXPECT_EQ(viewer.LoadFromFile(Files.Write("later.zqrf", test::ByteBuilder().Text("ZQRFa,!b,c").Data())), 0);
+  EXPECT_THAT(Captions(viewer), ElementsAre("a", "!b", "c"));
+  Bar(viewer).ClickTab(1);
+  EXPECT_EQ(Bar(viewer).SelectedTab(), 1);
+  EXPECT_EQ(Browser(viewer, 1)->LoadCount(), 0);
+  Bar(viewer).ClickTab(2);
+  EXPECT_EQ(Browser(viewer, 2)->LoadCount(), 1) << "the pages after it are built as before";
 
   // The window stays usable: the next file replaces what is left.
   EXPECT_EQ(viewer.LoadFromFile(File("next.zqtf", {{'I', "n"}})), 0);
@@ -194,6 +227,9 @@ TEST_F(ViewerWin, UnbindingTheDataSourceRemovesTheTabsAndBindingBringsThemBack) 
   viewer.TabBar().SetDataSource(&viewer.DataSource());
   EXPECT_EQ(viewer.TabBar().DataSource(), &viewer.DataSource());
   EXPECT_THAT(Captions(viewer), ElementsAre("Info a", "Info b"));
+  ASSERT_NE(Browser(viewer, 0), nullptr) << "the tab selected as it came is shown";
+  EXPECT_EQ(Browser(viewer, 1), nullptr);
+  Bar(viewer).SelectTabWithKeyboard(1);
   EXPECT_EQ(Browser(viewer, 1)->Html(),
             JoinReportLines(BuildSegmentReport(*Segment(viewer, 1), ViewerImgRec())));
 }
@@ -347,17 +383,28 @@ TEST_F(ViewerWin, F11InTheBrowserTogglesTheHostWindowUnlessAPopupMenuIsOpen) {
   EXPECT_FALSE(Toolkit.IsMaximized(Host));
 }
 
-TEST_F(ViewerWin, ReportPicturesStayUntilTheLastWindowCloses) {
-  const std::string file = File("thumb.zqtf", {{'T', test::TinyBitmap()}});
-  TzorVixViewerWin& first = NewViewer();
-  TzorVixViewerWin& second = NewViewer();
-  ASSERT_EQ(first.LoadFromFile(file), 0);
-  ASSERT_EQ(second.LoadFromFile(file), 0);
-  EXPECT_THAT(Temp.Files(), ElementsAre("zorMetaTempFile0000.bmp", "zorMetaTempFile0001.bmp"));
-  first.Free();
-  EXPECT_EQ(Temp.Files().size(), 2u);
-  second.Free();
-  EXPECT_THAT(Temp.Files(), IsEmpty());
+TEST_F(ViewerWin, AFilesPicturesGoWhenTheNextFileReplacesItOrItsWindowCloses) {
+  // A quick view steps through a folder: one window, the next file again and again.
+  const std::string first = File("first.zqtf", {{'T', test::TinyBitmap()}, {'I', "a"}});
+  const std::string second = File("second.zqtf", {{'I', "b"}, {'T', test::TinyBitmap()}});
+  TzorVixViewerWin& quick = NewViewer();
+  TzorVixViewerWin& other = NewViewer();
+  ASSERT_EQ(other.LoadFromFile(first), 0);
+  const std::vector<std::string> others = test::ReportFilesBelow(Temp.Path());
+  ASSERT_EQ(others.size(), 1u);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(quick.LoadFromFile(i % 2 == 0 ? first : second), 0);
+    // The second file's picture is on its second page: shown, then left again.
+    if (i % 2 != 0) Bar(quick).ClickTab(1);
+    std::vector<std::string> pictures = test::ReportFilesBelow(Temp.Path());
+    ASSERT_EQ(pictures.size(), 2u) << "load " << i << ": this file's picture and the other window's";
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), others[0]), pictures.end());
+  }
+  EXPECT_EQ(RegisteredTempFileCount(), 2u);
+  quick.Free();
+  EXPECT_THAT(test::ReportFilesBelow(Temp.Path()), ElementsAreArray(others));
+  other.Free();
+  EXPECT_THAT(Temp.Files(), IsEmpty()) << "the last window takes the picture folder with it";
   EXPECT_EQ(RegisteredTempFileCount(), 0u);
 }
 

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +17,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
+#include "meta/zorMetaReportImages.h"
 #include "meta/zorStream.h"
 #include "shell/ui/headless/zorHeadlessExports.h"
 #include "startup/zorStartup.h"
@@ -294,6 +298,8 @@ TEST_F(HostPlugin, ViewsAFileAsATabAndABrowserPagePerInformationSegment) {
   EXPECT_TRUE(Host->zorHeadlessIsVisible(window));
   EXPECT_THAT(Host->Captions(window), ElementsAre("Info ab", "Info cd"));
   EXPECT_EQ(Host->zorHeadlessSelectedTab(window), 0);
+  EXPECT_EQ(Host->BrowserHtml(window, 1), "(no browser)") << "a page is built when first shown";
+  EXPECT_EQ(Host->zorHeadlessSelectTabWithKeyboard(window, 1), 1);
   for (int i = 0; i < 2; ++i) {
     const std::string html = Host->BrowserHtml(window, i);
     EXPECT_THAT(html, StartsWith("<!DOCTYPE html PUBLIC"));
@@ -317,7 +323,7 @@ TEST_F(HostPlugin, TheNextFileReplacesTheTabsAndOpensOnTheLastCaptionChosenWithT
   EXPECT_THAT(Host->Captions(window), ElementsAre("Info x", "Info b", "Info y"));
   EXPECT_EQ(Host->zorHeadlessSelectedTab(window), 1)
       << "the mouse chose \"Info b\"; the keyboard does not count";
-  EXPECT_THAT(Host->BrowserHtml(window, 2), HasSubstr("<h1>Info y</h1>"));
+  EXPECT_THAT(Host->BrowserHtml(window, 1), HasSubstr("<h1>Info b</h1>"));
 
   // A second window starts from what the first leaves behind when it closes.
   Host->ListCloseWindow(window);
@@ -342,16 +348,18 @@ TEST_F(HostPlugin, EightBitAndUtf16NamesReachTheSameFile) {
   Host->ListCloseWindow(narrow);
 }
 
-TEST_F(HostPlugin, ClosingTheLastWindowDeletesTheReportPictures) {
+TEST_F(HostPlugin, AWindowsPicturesGoWithItsFileAndTheLastWindowTakesTheirFolder) {
   const std::string file = File("thumb.zqtf", {{'T', test::TinyBitmap()}});
   TzorHostHandle first = Host->Load(Lister, file);
   TzorHostHandle second = Host->Load(Lister, file);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_THAT(Host->BrowserHtml(first, 0), HasSubstr("file://" + Temp.Path() + "zorMetaTempFile0000.bmp"));
-  EXPECT_EQ(Temp.Files().size(), 2u);
+  const std::vector<std::string> pictures = test::ReportFilesBelow(Temp.Path());
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_THAT(pictures[0], StartsWith("zorQuillex-pictures-"));
+  EXPECT_THAT(Host->BrowserHtml(first, 0), HasSubstr("file://" + Temp.Path() + pictures[0]));
   Host->ListCloseWindow(first);
-  EXPECT_EQ(Temp.Files().size(), 2u) << "another window may still show them";
+  EXPECT_THAT(test::ReportFilesBelow(Temp.Path()), ElementsAre(pictures[1])) << "the other window's stays";
   Host->ListCloseWindow(second);
   EXPECT_THAT(Temp.Files(), IsEmpty());
 }
@@ -472,7 +480,7 @@ TEST_F(HostPlugin, UnloadingClosesAndReportsTheWindowsTheHostForgot) {
   const std::string file = File("thumb.zqtf", {{'T', test::TinyBitmap()}});
   ASSERT_NE(Host->Load(Lister, file), nullptr);
   ASSERT_NE(Host->Load(Lister, file), nullptr);
-  EXPECT_EQ(Temp.Files().size(), 2u);
+  EXPECT_EQ(test::ReportFilesBelow(Temp.Path()).size(), 2u);
   Host.reset();
   Test.reset();
   Library->Unload();
@@ -502,6 +510,35 @@ class ProductPlugin : public TempFolderTest {
   std::unique_ptr<TzorPluginLibrary> Library;
   std::unique_ptr<TzorHost> Host;
 };
+
+TEST_F(ProductPlugin, StartingRemovesThePicturesOfViewerProcessesThatAreGone) {
+  // A viewer killed while showing a photo: its folder and picture stay behind.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string bitmap = test::TinyBitmap();
+    TzorMemoryStream picture(std::vector<uint8_t>(bitmap.begin(), bitmap.end()));
+    std::string cached;
+    SaveReportImage(picture, ViewerImgRec(), cached);
+    ::_exit(cached.empty() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(test::ReportFilesBelow(Temp.Path()).size(), 1u);
+  // A viewer still running, this very process.
+  const std::string bitmap = test::TinyBitmap();
+  TzorMemoryStream picture(std::vector<uint8_t>(bitmap.begin(), bitmap.end()));
+  std::string cached;
+  SaveReportImage(picture, ViewerImgRec(), cached);
+  ASSERT_EQ(test::ReportFilesBelow(Temp.Path()).size(), 2u);
+
+  // The plug-in's first entry point starts it.
+  Host->ListSetDefaultParams(nullptr);
+  EXPECT_THAT(test::ReportFilesBelow(Temp.Path()), ElementsAre(cached.substr(Temp.Path().size())));
+  EXPECT_EQ(Temp.Files().size(), 1u) << "the dead viewer's folder is gone";
+  DeleteReportImages();
+}
 
 TEST_F(ProductPlugin, ShowsItsHostTheEntryPointsAndNothingElse) {
   EXPECT_EQ(Library->Symbol("zorTestUseRegistry"), nullptr);

@@ -44,6 +44,18 @@ class ScratchFolder {
   std::filesystem::path FPath;
 };
 
+// The report pictures and sounds below the folder, at any depth, as paths relative to it.
+inline std::vector<std::string> ReportFilesBelow(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().filename().string().rfind("zorMetaTemp", 0) == 0)
+      names.push_back(std::filesystem::relative(it->path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

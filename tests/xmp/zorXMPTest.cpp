@@ -237,6 +237,40 @@ TEST_F(XMPSegments, OneMainPacketAndThreeExtendedPortionsGiveFourTabs) {
   for (int other : {0, 2}) EXPECT_THAT(SegmentRows(*Find<TzorJpegFileXMPExSegment>(*file, other)), IsEmpty());
 }
 
+TEST_F(XMPSegments, PortionsStayOnTheFileAndAPacketTooLargeToHoldShowsItsStart) {
+  // Read from a file, the portions keep no bytes: a packet of hundreds of megabytes cost twice its
+  // size and more while shown.
+  const std::string small = Extended(std::string(300, 'z'));
+  const auto size = static_cast<uint32_t>(small.size());
+  const auto pieces = Portions(small, (small.size() + 1) / 2);
+  auto file = LoadFile(TzorJpegFile::StaticClass(),
+                       JpegBuilder()
+                           .Segment(0xE1, test::XMPExPortion(kGUID1, size, pieces[1].first, pieces[1].second))
+                           .Segment(0xE1, test::XMPExPortion(kGUID1, size, pieces[0].first, pieces[0].second))
+                           .Data());
+  auto* first = Find<TzorJpegFileXMPExSegment>(*file, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->Data(), nullptr);
+  EXPECT_EQ(dynamic_cast<TzorMemoryStream*>(first->Data()), nullptr) << "not held";
+  EXPECT_EQ((*FindRow(SegmentRows(*first), "ex:long"))[1], std::string(300, 'z')) << "joined from the file";
+
+  // Past the bound the packet is not joined; its first portion's start is shown as bytes.
+  const size_t portion = 65000;
+  const std::string large = Extended(std::string(static_cast<size_t>(kMaxHeldUnitBytes), 'q'));
+  const auto largeSize = static_cast<uint32_t>(large.size());
+  JpegBuilder b;
+  for (const auto& [offset, bytes] : Portions(large, portion))
+    b.Segment(0xE1, test::XMPExPortion(kGUID2, largeSize, offset, bytes));
+  file = LoadFile(TzorJpegFile::StaticClass(), b.Data());
+  first = Find<TzorJpegFileXMPExSegment>(*file, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->XMP(), nullptr);
+  EXPECT_EQ(first->JoinedSize(), largeSize);
+  const std::string page = Page(*first);
+  EXPECT_THAT(page, HasSubstr("Extended XMP of " + std::to_string(largeSize) + " bytes"));
+  EXPECT_THAT(page, HasSubstr("3C 78 3A 78 6D 70 6D 65 74 61"));  // "<x:xmpmeta"
+}
+
 TEST_F(XMPSegments, PortionsJoinTheSameInAnyOrder) {
   const std::string extended = Extended("abcdefghijklmnopqrstuvwxyz0123456789");
   const auto portions = Portions(extended, (extended.size() + 2) / 3);

@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/zorPlatform.h"
 #include "platform/zorUtf.h"
@@ -131,6 +135,50 @@ class TzorPosixNewFile final : public TzorNewFile {
   int FFd;
 };
 
+// The mark of an owned folder: a file locked for the life of the process that made the folder.
+constexpr char kFolderMark[] = "zorQuillex.lock";
+
+class TzorPosixOwnedFolder final : public TzorOwnedFolder {
+ public:
+  TzorPosixOwnedFolder(std::string APath, int AMark) : FPath(std::move(APath)), FMark(AMark) {}
+  ~TzorPosixOwnedFolder() override {
+    ::unlink((FPath + kFolderMark).c_str());
+    ::close(FMark);
+    ::rmdir(FPath.c_str());
+  }
+  const std::string& Path() const override { return FPath; }
+
+ private:
+  std::string FPath;
+  int FMark;
+};
+
+// Whatever is closed when the scope ends.
+struct TzorFd {
+  int Fd = -1;
+  ~TzorFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+// Deletes the abandoned folder's files named AFilePrefix..., its mark, then the folder itself.
+bool RemoveAbandonedFolder(int AParent, const char* AName, int AFolder, const std::string& AFilePrefix) {
+  TzorFd listing{::dup(AFolder)};
+  if (listing.Fd < 0) return false;
+  DIR* dir = ::fdopendir(listing.Fd);
+  if (!dir) return false;
+  listing.Fd = -1;  // the listing owns it now
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    // unlinkat without AT_REMOVEDIR leaves a folder of that name alone.
+    if (name.size() > AFilePrefix.size() && name.compare(0, AFilePrefix.size(), AFilePrefix) == 0)
+      ::unlinkat(AFolder, entry->d_name, 0);
+  }
+  ::closedir(dir);
+  ::unlinkat(AFolder, kFolderMark, 0);
+  return ::unlinkat(AParent, AName, AT_REMOVEDIR) == 0;
+}
+
 }  // namespace
 
 std::string TempFolder() {
@@ -142,6 +190,10 @@ std::string TempFolder() {
 
 char PathSeparator() {
   return '/';
+}
+
+bool FileUrlKeepsNonAscii() {
+  return false;
 }
 
 std::string QueryLocaleDecimalSeparator() {
@@ -305,6 +357,51 @@ bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp) {
   if (::stat(APath.c_str(), &st) != 0) return false;
   AStamp = StampOf(st);
   return true;
+}
+
+std::unique_ptr<TzorOwnedFolder> CreateOwnedFolder(const std::string& AParent, const std::string& APrefix) {
+  std::string name = AParent + APrefix + "XXXXXX";
+  if (!::mkdtemp(name.data())) return nullptr;
+  const std::string folder = name + "/";
+  // The mark is made under another name and shows up already locked, so a process looking for
+  // abandoned folders never takes one that is still being made.
+  const std::string draft = folder + kFolderMark + ".new";
+  const int mark = ::open(draft.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (mark >= 0 && ::flock(mark, LOCK_EX | LOCK_NB) == 0 &&
+      ::rename(draft.c_str(), (folder + kFolderMark).c_str()) == 0)
+    return std::make_unique<TzorPosixOwnedFolder>(folder, mark);
+  if (mark >= 0) ::close(mark);
+  ::unlink(draft.c_str());
+  ::rmdir(name.c_str());
+  return nullptr;
+}
+
+int RemoveAbandonedFolders(const std::string& AParent, const std::string& APrefix,
+                           const std::string& AFilePrefix) {
+  TzorFd parent{::open(AParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (parent.Fd < 0) return 0;
+  DIR* dir = ::opendir(AParent.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() > APrefix.size() && name.compare(0, APrefix.size(), APrefix) == 0)
+      names.emplace_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : names) {
+    // Opened without following a link; only the user's own folders are looked into.
+    TzorFd folder{::openat(parent.Fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat info;
+    if (folder.Fd < 0 || ::fstat(folder.Fd, &info) != 0 || info.st_uid != ::geteuid()) continue;
+    TzorFd mark{::openat(folder.Fd, kFolderMark, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    if (mark.Fd < 0 || ::fstat(mark.Fd, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    // The lock is free only when the process that took it is gone.
+    if (::flock(mark.Fd, LOCK_EX | LOCK_NB) != 0) continue;
+    if (RemoveAbandonedFolder(parent.Fd, name.c_str(), folder.Fd, AFilePrefix)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace zor::platform

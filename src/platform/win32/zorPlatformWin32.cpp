@@ -4,7 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/zorPlatform.h"
 #include "platform/win32/zorPlatformWin32.h"
@@ -97,6 +101,53 @@ class TzorWin32NewFile final : public TzorNewFile {
   HANDLE FHandle;
 };
 
+// The mark of an owned folder: a file held open without sharing for the life of the process that
+// made the folder. The system closes it when the process ends; until then nobody else can open it.
+constexpr wchar_t kFolderMark[] = L"zorQuillex.lock";
+
+class TzorWin32OwnedFolder final : public TzorOwnedFolder {
+ public:
+  TzorWin32OwnedFolder(std::string APath, std::wstring AWidePath, HANDLE AMark)
+      : FPath(std::move(APath)), FWidePath(std::move(AWidePath)), FMark(AMark) {}
+  ~TzorWin32OwnedFolder() override {
+    CloseHandle(FMark);
+    DeleteFileW((FWidePath + kFolderMark).c_str());
+    RemoveDirectoryW(FWidePath.c_str());
+  }
+  const std::string& Path() const override { return FPath; }
+
+ private:
+  std::string FPath;
+  std::wstring FWidePath;
+  HANDLE FMark;
+};
+
+HANDLE OpenMarkExclusively(const std::wstring& APath, DWORD ACreation) {
+  return CreateFileW(APath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, ACreation,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool IsPlainFolder(const WIN32_FIND_DATAW& AEntry) {
+  return (AEntry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (AEntry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// Deletes the abandoned folder's files named AFilePrefix..., its mark, then the folder itself.
+bool RemoveAbandonedFolder(const std::wstring& AFolder, const std::wstring& AFilePrefix, HANDLE AMark) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((AFolder + AFilePrefix + L"*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        DeleteFileW((AFolder + entry.cFileName).c_str());
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  CloseHandle(AMark);
+  DeleteFileW((AFolder + kFolderMark).c_str());
+  return RemoveDirectoryW(AFolder.c_str()) != 0;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(std::string_view AText) {
@@ -121,6 +172,10 @@ std::string TempFolder() {
 
 char PathSeparator() {
   return '\\';
+}
+
+bool FileUrlKeepsNonAscii() {
+  return true;
 }
 
 std::string QueryLocaleDecimalSeparator() {
@@ -253,6 +308,57 @@ bool GetFileStamp(const std::string& APath, TzorFileStamp& AStamp) {
   if (!GetFileAttributesExW(Utf8ToWide(APath).c_str(), GetFileExInfoStandard, &data)) return false;
   AStamp = {(uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, FileTimeValue(data.ftLastWriteTime)};
   return true;
+}
+
+std::unique_ptr<TzorOwnedFolder> CreateOwnedFolder(const std::string& AParent, const std::string& APrefix) {
+  // Unique, not secret: the temporary folder is the user's own, and a name taken is passed over.
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  uint64_t seed = static_cast<uint64_t>(counter.QuadPart) ^ (uint64_t{GetCurrentProcessId()} << 32);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    char part[8];
+    for (int i = 0; i < 6; ++i) part[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[(seed >> (8 * i + 16)) % 36];
+    part[6] = '\0';
+    const std::string folder = AParent + APrefix + part + "\\";
+    const std::wstring wide = Utf8ToWide(folder);
+    if (!CreateDirectoryW(wide.c_str(), nullptr)) {
+      if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return nullptr;
+    }
+    // Created and held in one call: there is no moment at which the folder looks abandoned.
+    HANDLE mark = OpenMarkExclusively(wide + kFolderMark, CREATE_NEW);
+    if (mark == INVALID_HANDLE_VALUE) {
+      RemoveDirectoryW(wide.c_str());
+      return nullptr;
+    }
+    return std::make_unique<TzorWin32OwnedFolder>(folder, wide, mark);
+  }
+  return nullptr;
+}
+
+int RemoveAbandonedFolders(const std::string& AParent, const std::string& APrefix,
+                           const std::string& AFilePrefix) {
+  const std::wstring parent = Utf8ToWide(AParent);
+  const std::wstring prefix = Utf8ToWide(APrefix);
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((parent + prefix + L"*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    // Links and junctions are never followed.
+    if (IsPlainFolder(entry) && wcslen(entry.cFileName) > prefix.size()) names.emplace_back(entry.cFileName);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  int removed = 0;
+  for (const std::wstring& name : names) {
+    const std::wstring folder = parent + name + L"\\";
+    // Opened only when the process that held it is gone; a missing mark is no folder of ours.
+    HANDLE mark = OpenMarkExclusively(folder + kFolderMark, OPEN_EXISTING);
+    if (mark == INVALID_HANDLE_VALUE) continue;
+    if (RemoveAbandonedFolder(folder, Utf8ToWide(AFilePrefix), mark)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace zor::platform

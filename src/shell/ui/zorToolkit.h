@@ -155,8 +155,10 @@ class TzorToolkit {
   // Along the top edge of AParent, full width.
   virtual std::unique_ptr<TzorTabBar> CreateTabBar(TzorWindowHandle AParent,
                                                    TzorTabBarListener& AListener) = 0;
-  // A browser filling the page, owned by the page: it goes when the page goes.
-  virtual TzorBrowser& CreateBrowser(TzorWindowHandle APage) = 0;
+  // A browser filling the page, owned by the page: it goes when the page goes. Pictures on its
+  // pages are files directly in APictureFolder (a full path ending in a separator); a toolkit that
+  // guards what a page loads lets them, and nothing else, through.
+  virtual TzorBrowser& CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) = 0;
   // The first browser among the page's child windows, nullptr when there is none.
   virtual TzorBrowser* FindBrowser(TzorWindowHandle APage) const = 0;
 };

@@ -277,11 +277,11 @@ std::unique_ptr<TzorTabBar> TzorHeadlessToolkit::CreateTabBar(TzorWindowHandle A
   return std::make_unique<TzorHeadlessTabBar>(*this, AParent, AListener);
 }
 
-TzorBrowser& TzorHeadlessToolkit::CreateBrowser(TzorWindowHandle APage) {
+TzorBrowser& TzorHeadlessToolkit::CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) {
   if (!Find(APage)) throw EzorToolkitError("Invalid window handle");
   const TzorWindowHandle handle = NewWindow(APage, kHeadlessBrowserClass);
   TzorWindow* window = Find(handle);
-  window->Browser = std::make_unique<TzorHeadlessBrowser>(handle);
+  window->Browser = std::make_unique<TzorHeadlessBrowser>(handle, APictureFolder);
   window->Visible = true;
   return *window->Browser;
 }

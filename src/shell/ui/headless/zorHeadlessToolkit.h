@@ -37,7 +37,8 @@ inline constexpr uint32_t kHeadlessCharId = 0x0102;
 
 class TzorHeadlessBrowser final : public TzorBrowser {
  public:
-  explicit TzorHeadlessBrowser(TzorWindowHandle AHandle) : FHandle(AHandle) {}
+  TzorHeadlessBrowser(TzorWindowHandle AHandle, std::string APictureFolder)
+      : FHandle(AHandle), FPictureFolder(std::move(APictureFolder)) {}
   TzorWindowHandle Handle() const override { return FHandle; }
   void LoadHtml(std::string_view AHtml) override {
     FHtml.assign(AHtml);
@@ -46,9 +47,11 @@ class TzorHeadlessBrowser final : public TzorBrowser {
 
   const std::string& Html() const { return FHtml; }
   int LoadCount() const { return FLoadCount; }
+  const std::string& PictureFolder() const { return FPictureFolder; }
 
  private:
   TzorWindowHandle FHandle;
+  std::string FPictureFolder;
   std::string FHtml;
   int FLoadCount = 0;
 };
@@ -139,7 +142,7 @@ class TzorHeadlessToolkit final : public TzorToolkit {
   void ShowErrorBox(const std::string& AText, const std::string& ACaption) override;
   std::unique_ptr<TzorPageList> CreatePageList(TzorWindowHandle AParent) override;
   std::unique_ptr<TzorTabBar> CreateTabBar(TzorWindowHandle AParent, TzorTabBarListener& AListener) override;
-  TzorBrowser& CreateBrowser(TzorWindowHandle APage) override;
+  TzorBrowser& CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) override;
   TzorBrowser* FindBrowser(TzorWindowHandle APage) const override;
 
   // ---- for tests and the headless host ----

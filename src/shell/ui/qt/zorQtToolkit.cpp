@@ -662,7 +662,9 @@ std::unique_ptr<TzorTabBar> TzorQtToolkit::CreateTabBar(TzorWindowHandle AParent
   return bar;
 }
 
-TzorBrowser& TzorQtToolkit::CreateBrowser(TzorWindowHandle APage) {
+// Qt's browser reads only what the page names, and the page names only its pictures: there is
+// nothing for APictureFolder to guard.
+TzorBrowser& TzorQtToolkit::CreateBrowser(TzorWindowHandle APage, const std::string&) {
   auto* page = IsOurs(APage) ? dynamic_cast<TzorQtPage*>(ToWidget(APage)) : nullptr;
   if (!page) throw EzorToolkitError("Not a page");
   auto browser = std::make_unique<TzorQtBrowser>(page);

@@ -68,7 +68,7 @@ class TzorQtToolkit final : public TzorToolkit {
   void ShowErrorBox(const std::string& AText, const std::string& ACaption) override;
   std::unique_ptr<TzorPageList> CreatePageList(TzorWindowHandle AParent) override;
   std::unique_ptr<TzorTabBar> CreateTabBar(TzorWindowHandle AParent, TzorTabBarListener& AListener) override;
-  TzorBrowser& CreateBrowser(TzorWindowHandle APage) override;
+  TzorBrowser& CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) override;
   TzorBrowser* FindBrowser(TzorWindowHandle APage) const override;
 
   // Whether AEvent reached AWidget at its first delivery (the one the hook heard), not on its way up

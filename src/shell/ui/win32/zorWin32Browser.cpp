@@ -27,7 +27,7 @@ void ReleaseAndClear(T*& AInterface) {
 
 class TzorWin32Browser final : public TzorBrowser {
  public:
-  explicit TzorWin32Browser(HWND APage) {
+  TzorWin32Browser(HWND APage, const std::string& APictureFolder) : FPictureFolder(APictureFolder) {
     RegisterHostClass();
     RECT rc{};
     GetClientRect(APage, &rc);
@@ -111,8 +111,7 @@ class TzorWin32Browser final : public TzorBrowser {
       GEngineUnavailable = true;
       return;
     }
-    // The viewer writes the pictures of its pages into the temporary folder.
-    FSite = CreateReportSite(FHost, Utf8ToWide(platform::TempFolder()));
+    FSite = CreateReportSite(FHost, Utf8ToWide(FPictureFolder));
     FOleObject->SetClientSite(FSite);
     OleSetContainedObject(FOleObject, TRUE);
     RECT rc;
@@ -189,6 +188,7 @@ class TzorWin32Browser final : public TzorBrowser {
     RegisterClassExW(&wc);
   }
 
+  std::string FPictureFolder;
   HWND FHost = nullptr;
   IOleClientSite* FSite = nullptr;
   IConnectionPoint* FEvents = nullptr;
@@ -200,8 +200,8 @@ class TzorWin32Browser final : public TzorBrowser {
 
 }  // namespace
 
-std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage) {
-  return std::make_unique<TzorWin32Browser>(APage);
+std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage, const std::string& APictureFolder) {
+  return std::make_unique<TzorWin32Browser>(APage, APictureFolder);
 }
 
 void UnregisterWin32BrowserClass() {

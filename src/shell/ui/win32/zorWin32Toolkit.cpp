@@ -506,11 +506,11 @@ std::unique_ptr<TzorTabBar> TzorWin32Toolkit::CreateTabBar(TzorWindowHandle APar
   return std::make_unique<TzorWin32TabBar>(ToHwnd(AParent), AListener, FFont);
 }
 
-TzorBrowser& TzorWin32Toolkit::CreateBrowser(TzorWindowHandle APage) {
+TzorBrowser& TzorWin32Toolkit::CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) {
   HWND page = ToHwnd(APage);
   auto* data = DataOf(page);
   if (!data) throw EzorToolkitError("Not a page");
-  data->Browser = CreateWin32Browser(page);
+  data->Browser = CreateWin32Browser(page, APictureFolder);
   return *data->Browser;
 }
 

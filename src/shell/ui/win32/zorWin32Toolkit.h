@@ -29,7 +29,8 @@ inline TzorWindowHandle ToHandle(HWND AWindow) {
 
 // A browser that shows pages through the system's web browser control, or, where the control
 // cannot be had (no HTML engine), keeps the page and shows nothing: the tabs work all the same.
-std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage);
+// Pictures are loaded from APictureFolder only.
+std::unique_ptr<TzorBrowser> CreateWin32Browser(HWND APage, const std::string& APictureFolder);
 void UnregisterWin32BrowserClass();
 
 class TzorWin32PageList;
@@ -57,7 +58,7 @@ class TzorWin32Toolkit final : public TzorToolkit {
   void ShowErrorBox(const std::string& AText, const std::string& ACaption) override;
   std::unique_ptr<TzorPageList> CreatePageList(TzorWindowHandle AParent) override;
   std::unique_ptr<TzorTabBar> CreateTabBar(TzorWindowHandle AParent, TzorTabBarListener& AListener) override;
-  TzorBrowser& CreateBrowser(TzorWindowHandle APage) override;
+  TzorBrowser& CreateBrowser(TzorWindowHandle APage, const std::string& APictureFolder) override;
   TzorBrowser* FindBrowser(TzorWindowHandle APage) const override;
 
   static HINSTANCE Instance();
