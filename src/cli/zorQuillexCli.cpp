@@ -282,7 +282,11 @@ TzorFolderEntry ClassifyFolderEntry(const std::string& APath, bool ARecursive) {
   struct stat st;
   // Gone since the folder was read, say.
   if (::lstat(APath.c_str(), &st) != 0) return {TzorFolderEntry::feSkipped, std::strerror(errno)};
-  if (S_ISREG(st.st_mode)) return {TzorFolderEntry::feFile, {}};
+  // The index of an earlier run into this folder is quillex's own page, not a file to read.
+  if (S_ISREG(st.st_mode))
+    return {BaseName(APath) == "index.html" && HoldsMark(APath, kRunIndexMark) ? TzorFolderEntry::feLeftOut
+                                                                               : TzorFolderEntry::feFile,
+            {}};
   if (S_ISDIR(st.st_mode))
     return {ARecursive && !IsQuillexFolder(APath) ? TzorFolderEntry::feFolder : TzorFolderEntry::feLeftOut,
             {}};
@@ -490,8 +494,8 @@ struct TzorQuillexRun {
 
 // Pages one at a time into a report folder that replaces the destination only when complete.
 // Gives the path (inside the report) of the first thumbnail its pages show, empty without one.
-std::string WriteReport(const std::string& AFolder, TzorMetaFile& AMetaFile, const std::string& AFile,
-                        const TzorQuillexTabs& ATabs, mode_t ACreationMask) {
+std::string WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs,
+                        mode_t ACreationMask) {
   TzorReportFolder report(AFolder, kPictureFolder, ACreationMask);
   // The picture folder is made by the first picture: the work folder is new and private, so no one
   // can have put a link in its way.
@@ -505,6 +509,7 @@ std::string WriteReport(const std::string& AFolder, TzorMetaFile& AMetaFile, con
     ~TzorForgetPictureNames() { ForgetReportFolder(Folder); }
   } forget{imgRec.ImgFolder + imgRec.RelatedImgFolder};
   std::vector<std::string> captions, pageNames;
+  std::string thumbnail;
   for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
     TzorMetaFileSegment& segment = *ATabs.Segments[i];
     captions.push_back(segment.GetName());
@@ -513,9 +518,9 @@ std::string WriteReport(const std::string& AFolder, TzorMetaFile& AMetaFile, con
     if (!failure.Reason.empty())
       throw EzorQuillexOutput("cannot write " + JoinPath(AFolder, failure.Name) + ": " + failure.Reason);
     report.WriteFile(pageNames.back(), page);
+    if (thumbnail.empty()) thumbnail = PageThumbnail(page);
   }
   report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
-  std::string thumbnail = ReportThumbnail(AMetaFile, report.WorkFolder());
   report.Commit();
   return thumbnail;
 }
@@ -597,7 +602,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
     }
     std::string thumbnail;
     try {
-      thumbnail = WriteReport(AFolder, *metaFile, file, tabs, ARun.CreationMask);
+      thumbnail = WriteReport(AFolder, file, tabs, ARun.CreationMask);
     } catch (const std::exception& e) {
       ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(e.what()) << "\n";
       return TzorFileOutcome::foError;

@@ -327,7 +327,6 @@ int64_t AppendExifRaw(std::string& AOut, TzorExifEntry& AEntry) {
     case etySShort:
     case etyLong:
     case etySLong:
-    case etyIFD:
       return AppendItems(AOut, count, [&](int64_t i) { AppendInteger(AOut, data.ItemInteger(i)); });
     case etyRational:
       return AppendItems(AOut, count, [&](int64_t i) {
@@ -352,7 +351,11 @@ int64_t AppendExifRaw(std::string& AOut, TzorExifEntry& AEntry) {
                          [&](int64_t i) { AppendReal(AOut, static_cast<float>(data.ItemReal(i))); });
     case etyDouble:
       return AppendItems(AOut, count, [&](int64_t i) { AppendReal(AOut, data.ItemReal(i)); });
-    default:  // UNDEFINED and types beyond the standard ones: their bytes
+    default:
+      // Type 13 is read as offsets by pointer entries only; elsewhere, like UNDEFINED and the
+      // types beyond the standard ones, it stays bytes.
+      if (data.Type_() == etyIFD && data.ItemSize() == 4)
+        return AppendItems(AOut, count, [&](int64_t i) { AppendInteger(AOut, data.ItemInteger(i)); });
       return AppendHex(AOut, data.RawData(), data.ByteLength());
   }
 }

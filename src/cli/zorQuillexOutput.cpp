@@ -463,14 +463,18 @@ void TzorReportFolder::Commit() {
 
 namespace {
 
-// Whether APath may be replaced: absent, or a regular file (never followed through a link) whose
-// first bytes hold AMark. Empty when it may; else why not.
-std::string CheckMarkedFile(const std::string& APath, std::string_view AMark) {
+// Looks at APath without following a link: ENOENT when absent, else 0 with AMarked telling
+// whether it is a regular file whose first bytes hold AMark; another errno when it cannot be read.
+// AWhy says what else it is.
+int LookForMark(const std::string& APath, std::string_view AMark, bool& AMarked, std::string& AWhy) {
+  AMarked = false;
   const int fd = ::open(APath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    if (errno == ENOENT) return {};
-    if (errno == ELOOP) return "it is a symbolic link, and quillex replaces only its own files";
-    return Reason(errno);
+    if (errno == ELOOP) {
+      AWhy = "it is a symbolic link, and quillex replaces only its own files";
+      return 0;
+    }
+    return errno;
   }
   struct stat st;
   std::string head(16384, '\0');
@@ -479,15 +483,33 @@ std::string CheckMarkedFile(const std::string& APath, std::string_view AMark) {
   if (regular) got = ::read(fd, head.data(), head.size());
   const int error = errno;
   ::close(fd);
-  if (!regular) return "it is not a regular file";
-  if (got < 0) return Reason(error);
+  if (!regular) {
+    AWhy = "it is not a regular file";
+    return 0;
+  }
+  if (got < 0) return error;
   head.resize(static_cast<size_t>(got));
-  if (head.find(AMark) == std::string::npos)
-    return "the file was not written by quillex (it replaces only its own)";
-  return {};
+  AMarked = head.find(AMark) != std::string::npos;
+  if (!AMarked) AWhy = "the file was not written by quillex (it replaces only its own)";
+  return 0;
+}
+
+// Empty when APath may be replaced (absent, or marked); else why not.
+std::string CheckMarkedFile(const std::string& APath, std::string_view AMark) {
+  bool marked = false;
+  std::string why;
+  const int error = LookForMark(APath, AMark, marked, why);
+  if (error == ENOENT || marked) return {};
+  return error ? Reason(error) : why;
 }
 
 }  // namespace
+
+bool HoldsMark(const std::string& APath, std::string_view AMark) {
+  bool marked = false;
+  std::string why;
+  return LookForMark(APath, AMark, marked, why) == 0 && marked;
+}
 
 void ReplaceMarkedFile(const std::string& APath, const std::string& AText, std::string_view AMark) {
   std::string why = CheckMarkedFile(APath, AMark);

@@ -78,6 +78,8 @@ void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations);
 // an absent file, or a regular file whose first bytes hold AMark (one quillex wrote), is replaced:
 // a user's file or a link stays. Raises EzorQuillexOutput naming the path and the reason.
 void ReplaceMarkedFile(const std::string& APath, const std::string& AText, std::string_view AMark);
+// Whether APath is a regular file (links not followed) whose first bytes hold AMark.
+bool HoldsMark(const std::string& APath, std::string_view AMark);
 
 // Creates the folder and its missing parents with the permissions the file-creation mask allows;
 // raises EzorQuillexOutput.

@@ -171,16 +171,20 @@ void FillRunIndexFacts(TzorMetaFile& AFile, const std::vector<TzorMetaFileSegmen
   if (width > 0 && height > 0) ARow.Dimensions = std::to_string(width) + "x" + std::to_string(height);
 }
 
-std::string ReportThumbnail(TzorMetaFile& AFile, const std::string& AWorkFolder) {
-  const int count = AFile.GetThumbnailCount();
-  for (int i = 0; i < count; ++i) {
-    TzorMetaObject* owner = AFile.FindThumbnailOwner(i);
-    if (!owner) break;
-    const std::string& written = owner->ThumbnailFileName();
-    if (written.size() > AWorkFolder.size() && written.compare(0, AWorkFolder.size(), AWorkFolder) == 0)
-      return written.substr(AWorkFolder.size());
-  }
-  return {};
+std::string PageThumbnail(std::string_view APage) {
+  // Thumbnails stand in a table of their own; the page writer gives their URLs relative to the
+  // report, after "./".
+  const size_t table = APage.find("<table class=\"ThumbTable\">");
+  if (table == std::string_view::npos) return {};
+  constexpr std::string_view kSource = "<img src=\"./";
+  const size_t start = APage.find(kSource, table);
+  if (start == std::string_view::npos) return {};
+  const size_t from = start + kSource.size(), end = APage.find('"', from);
+  if (end == std::string_view::npos) return {};
+  const std::string_view url = APage.substr(from, end - from);
+  // Only a picture inside the report: never a URL that leads elsewhere.
+  if (url.find("..") != std::string_view::npos || url.find(':') != std::string_view::npos) return {};
+  return std::string(url);
 }
 
 std::string UrlPathStep(std::string_view AName) {
@@ -234,20 +238,14 @@ std::string BuildRunIndexPage(const std::vector<TzorRunIndexRow>& ARows, size_t 
   for (const auto& row : ARows) {
     const std::string folder = UrlPathStep(row.Report) + "/";
     lines.Add("      <tr><td>");
-    if (!row.Thumbnail.empty()) {
-      std::string src = folder;
-      for (size_t from = 0; from <= row.Thumbnail.size();) {
-        const size_t slash = std::min(row.Thumbnail.find('/', from), row.Thumbnail.size());
-        src += UrlPathStep(std::string_view(row.Thumbnail).substr(from, slash - from));
-        if (slash < row.Thumbnail.size()) src += '/';
-        from = slash + 1;
-      }
+    // The thumbnail's URL is the page's own, escaped already.
+    if (!row.Thumbnail.empty())
       lines.Add("<a href=\"")
           .AddEscaped(folder + "index.html")
           .Add("\"><img src=\"")
-          .AddEscaped(src)
+          .Add(folder)
+          .Add(row.Thumbnail)
           .Add("\" alt=\"\" /></a>");
-    }
     lines.Add("</td><td class=\"File\"><a href=\"")
         .AddEscaped(folder + "index.html")
         .Add("\">")

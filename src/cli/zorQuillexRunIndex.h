@@ -13,7 +13,7 @@
 namespace zor {
 
 // One report of the run. Report is the report folder's name inside the output folder, Thumbnail
-// the picture's path inside the report (empty without one).
+// the picture's URL relative to the report (empty without one).
 struct TzorRunIndexRow {
   std::string File, Report, Thumbnail, Format, Camera, Taken, Dimensions;
   size_t Tabs = 0;
@@ -29,9 +29,9 @@ bool DecodeRunIndexRow(std::string_view AText, TzorRunIndexRow& ARow);
 void FillRunIndexFacts(TzorMetaFile& AFile, const std::vector<TzorMetaFileSegment*>& ASegments,
                        TzorRunIndexRow& ARow);
 
-// The picture path of the file's first thumbnail that the report wrote into AWorkFolder (its
-// trailing separator included), relative to that folder; empty when it wrote none.
-std::string ReportThumbnail(TzorMetaFile& AFile, const std::string& AWorkFolder);
+// The relative URL of the first thumbnail a report page shows ("img/zorMetaTempFile0000.jpg"), as
+// the page itself gives it; empty when it shows none.
+std::string PageThumbnail(std::string_view APage);
 
 // The words every run index carries: an index.html without them is not quillex's, and a run
 // never replaces it.

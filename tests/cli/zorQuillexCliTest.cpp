@@ -25,6 +25,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "meta/zorQuillexDataSource.h"
 #include "zorByteBuilder.h"
+#include "zorJsonReader.h"
 #include "zorTestFiles.h"
 #include "zorTestFormat.h"
 
@@ -32,6 +33,8 @@ namespace zor {
 namespace {
 
 namespace fs = std::filesystem;
+using test::JsonReader;
+using test::JsonValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -178,9 +181,11 @@ TEST_F(QuillexCli, ANameMetTwiceGetsAFolderOfItsOwn) {
   std::string third = In.Write("X.zqtf", TestFile({{'I', "dd"}}));
   QuillexRun run = Quillex({first, second, third, "-o", Out.Path()});
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_THAT(Out.Files(), ElementsAre("X.zqtf.3.quillex", "x.zqtf.2.quillex", "x.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(),
+              ElementsAre("X.zqtf.3.quillex", "index.html", "x.zqtf.2.quillex", "x.zqtf.quillex"));
   EXPECT_EQ(run.Out, Out.Path() + "x.zqtf.quillex/index.html\n" + Out.Path() +
-                         "x.zqtf.2.quillex/index.html\n" + Out.Path() + "X.zqtf.3.quillex/index.html\n");
+                         "x.zqtf.2.quillex/index.html\n" + Out.Path() + "X.zqtf.3.quillex/index.html\n" +
+                         Out.Path() + "index.html\n");
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.quillex/index.html"), HasSubstr(first));
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/index.html"), HasSubstr(second));
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/02-Info_cc.html"), HasSubstr("Info cc"));
@@ -202,13 +207,14 @@ TEST_F(QuillexCli, FolderNamesDifferEvenWhereTheFileSystemIgnoresCase) {
     ASSERT_EQ(run.Exit, 0) << run.Err;
     const std::string folders[] = {"x.zqtf.quillex", "x.zqtf.2.quillex", "X.zqtf.2.2.quillex"};
     EXPECT_EQ(run.Out, out + folders[0] + "/index.html\n" + out + folders[1] + "/index.html\n" + out +
-                           folders[2] + "/index.html\n");
+                           folders[2] + "/index.html\n" + out + "index.html\n");
     std::set<std::string> folded;
     for (const auto& entry : fs::directory_iterator(out)) {
       std::string name = entry.path().filename().string();
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
       folded.insert(name);
     }
+    folded.erase("index.html");
     EXPECT_EQ(folded.size(), 3u) << "names equal but for case";
     for (size_t i = 0; i < 3; ++i)
       EXPECT_THAT(test::ReadTextFile(out + folders[i] + "/index.html"), HasSubstr(files[i])) << i;
@@ -412,10 +418,11 @@ TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
   QuillexRun run = Quillex({"--json", Sample, Hidden, In.Path() + "missing"});
   EXPECT_EQ(run.Exit, 2);
   const std::string row = [] {
-    std::string empty = "\"id\":\"\",\"type\":\"\",\"size\":\"\",\"offset\":\"\"";
-    return "{\"name\":\"Info k1v<\"," + empty + ",\"value\":\"\",\"children\":[" + "{\"name\":\"k\"," +
-           empty + ",\"value\":\"1\",\"children\":[]}," + "{\"name\":\"v\"," + empty +
-           ",\"value\":\"<\",\"children\":[]}]}";
+    const std::string group = "{\"group\":\"Info k1v<\",";
+    const std::string empty = "\"id\":\"\",\"type\":\"\",\"size\":\"\",\"offset\":\"\"";
+    return group + "\"name\":\"Info k1v<\"," + empty + ",\"value\":\"\",\"raw\":null,\"children\":[" + group +
+           "\"name\":\"k\"," + empty + ",\"value\":\"1\",\"raw\":null,\"children\":[]}," + group +
+           "\"name\":\"v\"," + empty + ",\"value\":\"<\",\"raw\":null,\"children\":[]}]}";
   }();
   EXPECT_THAT(run.Out,
               HasSubstr("[{\"file\":\"" + Sample + "\",\"tabs\":[\n{\"caption\":\"Info k1v<\",\"rows\":[" +
@@ -426,138 +433,6 @@ TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
   EXPECT_EQ(run.Out.substr(run.Out.size() - 3), "}]\n");
   EXPECT_TRUE(Out.Files().empty());
 }
-
-// A JSON document read back by a strict reader of the tests' own: a raw control character in a
-// string, an unknown escape or anything after the value fails the reading. quillex writes objects,
-// arrays, strings and whole numbers, and writes text beyond ASCII as UTF-8, never as surrogates.
-struct JsonValue {
-  enum TKind { jkNumber, jkString, jkArray, jkObject } Kind = jkNumber;
-  std::string Text;  // a string's decoded text, a number's digits
-  std::vector<JsonValue> Items;
-  std::vector<std::pair<std::string, JsonValue>> Members;
-
-  const JsonValue& operator[](size_t AIndex) const { return Items.at(AIndex); }
-  const JsonValue& operator[](const std::string& AKey) const {
-    for (const auto& [key, value] : Members)
-      if (key == AKey) return value;
-    throw std::out_of_range("no member " + AKey);
-  }
-};
-
-class JsonReader {
- public:
-  // Throws std::runtime_error naming the offset of the first fault.
-  static JsonValue Read(const std::string& AText) {
-    JsonReader reader(AText);
-    JsonValue value = reader.Value();
-    reader.Space();
-    if (reader.FAt != AText.size()) reader.Fail("text after the value");
-    return value;
-  }
-
- private:
-  explicit JsonReader(const std::string& AText) : FText(AText) {}
-
-  [[noreturn]] void Fail(const std::string& AWhy) const {
-    throw std::runtime_error(AWhy + " at offset " + std::to_string(FAt));
-  }
-  char Peek() const { return FAt < FText.size() ? FText[FAt] : '\0'; }
-  bool Take(char AChar) {
-    if (Peek() != AChar) return false;
-    ++FAt;
-    return true;
-  }
-  void Expect(char AChar) {
-    if (!Take(AChar)) Fail(std::string("expected '") + AChar + "'");
-  }
-  void Space() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') ++FAt;
-  }
-
-  // The elements of an array or members of an object up to AClose, each read by AElement.
-  template <class F>
-  void List(char AClose, F AElement) {
-    Space();
-    if (Take(AClose)) return;
-    do {
-      Space();
-      AElement();
-      Space();
-    } while (Take(','));
-    Expect(AClose);
-  }
-
-  JsonValue Value() {
-    Space();
-    JsonValue v;
-    if (Take('{')) {
-      v.Kind = JsonValue::jkObject;
-      List('}', [&] {
-        std::string key = String();
-        Space();
-        Expect(':');
-        v.Members.emplace_back(std::move(key), Value());
-      });
-    } else if (Take('[')) {
-      v.Kind = JsonValue::jkArray;
-      List(']', [&] { v.Items.push_back(Value()); });
-    } else if (Peek() == '"') {
-      v.Kind = JsonValue::jkString;
-      v.Text = String();
-    } else {
-      while (std::isdigit(static_cast<unsigned char>(Peek()))) v.Text += FText[FAt++];
-      if (v.Text.empty() || (v.Text.size() > 1 && v.Text[0] == '0')) Fail("expected a value");
-    }
-    return v;
-  }
-
-  std::string String() {
-    Expect('"');
-    std::string out;
-    for (;;) {
-      if (FAt >= FText.size()) Fail("unterminated string");
-      const auto c = static_cast<unsigned char>(FText[FAt]);
-      if (c < 0x20) Fail("raw control character " + std::to_string(c) + " in a string");
-      ++FAt;
-      if (c == '"') return out;
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      static constexpr std::pair<char, char> kShort[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
-                                                         {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
-      const char e = Peek();
-      ++FAt;
-      const auto found =
-          std::find_if(std::begin(kShort), std::end(kShort), [&](auto p) { return p.first == e; });
-      if (found != std::end(kShort)) {
-        out += found->second;
-      } else if (e == 'u' && FAt + 4 <= FText.size() &&
-                 std::all_of(FText.begin() + static_cast<std::ptrdiff_t>(FAt),
-                             FText.begin() + static_cast<std::ptrdiff_t>(FAt + 4),
-                             [](unsigned char h) { return std::isxdigit(h); })) {
-        const auto code = static_cast<unsigned>(std::stoul(FText.substr(FAt, 4), nullptr, 16));
-        FAt += 4;
-        if (code >= 0xD800 && code <= 0xDFFF) Fail("a surrogate");
-        if (code < 0x80) {
-          out += static_cast<char>(code);
-        } else if (code < 0x800) {
-          out += static_cast<char>(0xC0 | code >> 6);
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          out += static_cast<char>(0xE0 | code >> 12);
-          out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-      } else {
-        Fail("unknown escape");
-      }
-    }
-  }
-
-  const std::string& FText;
-  size_t FAt = 0;
-};
 
 TEST(QuillexText, JsonStringsEscapeEveryControlCharacter) {
   for (int c = 0; c < 0x20; ++c) {
@@ -606,10 +481,11 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_EQ(run.Exit, 2);
   EXPECT_THAT(run.Err, HasSubstr("quillex: " + Hidden + ": no metadata to show\n"));
   EXPECT_THAT(run.Err, HasSubstr("quillex: cannot open " + missing + ": No such file or directory\n"));
-  EXPECT_THAT(run.Err, HasSubstr("quillex: " + unknown + ": no metadata to show\n"));
+  EXPECT_THAT(run.Err, HasSubstr("quillex: " + unknown + ": unknown format (starts with 01 02 03 04)\n"));
   EXPECT_THAT(run.Err, HasSubstr("[1/4] "));
   EXPECT_THAT(run.Err, HasSubstr("\n4 files, 1 shown, 2 without metadata, 1 error\n"));
-  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "several files: one folder per file";
+  EXPECT_THAT(Out.Files(), ElementsAre("index.html", "sample.zqtf.quillex"))
+      << "several files: one folder per file";
 
   EXPECT_EQ(Quillex({Hidden, "-o", Out.Path()}).Exit, 1);
   QuillexRun usage = Quillex({"--bogus"});
@@ -618,6 +494,12 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_EQ(Quillex({}).Exit, 2);
   EXPECT_EQ(Quillex({Sample, "-o"}).Exit, 2);
   EXPECT_EQ(Quillex({"--list", "--json", Sample}).Exit, 2);
+  EXPECT_EQ(Quillex({"--tags", "--json", Sample}).Exit, 2);
+  EXPECT_EQ(Quillex({"--list", "--tags", Sample}).Exit, 2);
+  QuillexRun alone = Quillex({"--only", "x", Sample});
+  EXPECT_EQ(alone.Exit, 2);
+  EXPECT_THAT(alone.Err, HasSubstr("--only goes with --tags or --json"));
+  EXPECT_EQ(Quillex({"--tags", Sample, "--only"}).Exit, 2);
 }
 
 TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
@@ -637,9 +519,10 @@ TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
   QuillexRun run = Quillex({Sample, failing, "-o", Out.Path()});
   EXPECT_EQ(run.Exit, 1);
   EXPECT_THAT(run.Err, HasSubstr(failing + ": Test format error"));
-  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "no folder for a failed load";
+  EXPECT_THAT(Out.Files(), ElementsAre("index.html", "sample.zqtf.quillex")) << "no folder for a failed load";
   const std::string shown = Out.Path() + "sample.zqtf.quillex/";
-  EXPECT_EQ(run.Out, shown + "index.html\n") << "only the shown file has an index";
+  EXPECT_EQ(run.Out, shown + "index.html\n" + Out.Path() + "index.html\n")
+      << "only the shown file has an index, then the run's own";
   for (const char* page :
        {"01-Info_k1v_.html", "02-TzorTestThumbSegment.html", "03-TzorTestExtraSegment.html"}) {
     const std::string text = test::ReadTextFile(shown + page);
@@ -675,8 +558,8 @@ TEST_F(QuillexCli, AFolderStandsForItsFilesInNameOrder) {
 
   QuillexRun deep = Quillex({photos + "/", "-r", "-o", Out.Path()});
   EXPECT_EQ(deep.Exit, 0) << deep.Err;
-  EXPECT_THAT(Out.Files(),
-              ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "c.zqtf.quillex", "d.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "c.zqtf.quillex", "d.zqtf.quillex",
+                                       "index.html"));
   EXPECT_EQ(deep.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
 
   // Reports written inside the folder are not taken for photos on the next run.
@@ -711,7 +594,8 @@ TEST_F(QuillexCli, AFolderRunNamesAndCountsWhatItSkips) {
   EXPECT_THAT(deep.Err,
               HasSubstr("quillex: " + photos + "/to-sub: skipped: a link to a folder, not followed\n"));
   EXPECT_THAT(deep.Err, HasSubstr("7 files, 3 shown, 0 without metadata, 0 errors, 4 skipped\n"));
-  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "to-a.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(),
+              ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "index.html", "to-a.zqtf.quillex"));
 }
 
 TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
@@ -722,10 +606,10 @@ TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
     In.Write(name, i % 2 ? HiddenOnly() : TestFile({{'I', std::to_string(i)}}));
   }
   QuillexRun run = Quillex({In.Path() + "many", "-o", Out.Path()});
-  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Exit, 0) << "files met in a folder that show nothing leave the status alone";
   EXPECT_THAT(run.Err, HasSubstr("2000 files, 1000 shown, 1000 without metadata, 0 errors\n"));
-  EXPECT_EQ(Out.Files().size(), 1000u);
-  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1000);
+  EXPECT_EQ(Out.Files().size(), 1001u) << "a folder per report and the run's index";
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1001);
 }
 
 TEST_F(QuillexCli, ABatchKeepsNothingOfTheReportsItFinished) {
@@ -781,7 +665,7 @@ TEST_F(QuillexCli, ReportPathsArePrintedWithControlCharactersShown) {
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, Out.Path() + "esc?]0;title?.zqtf.quillex/index.html\n" + Out.Path() +
                          "new?line.zqtf.quillex/index.html\n" + Out.Path() +
-                         "c1?31m.zqtf.quillex/index.html\n");
+                         "c1?31m.zqtf.quillex/index.html\n" + Out.Path() + "index.html\n");
   for (const auto& name : names) EXPECT_TRUE(fs::exists(Out.Path() + name + ".quillex/index.html")) << name;
   QuillexRun list = Quillex({"--list", args[0], args[1]});
   EXPECT_THAT(list.Out, HasSubstr("== " + In.Path() + "esc?]0;title?.zqtf\n"));
@@ -958,7 +842,7 @@ TEST_F(QuillexCli, AWorkerThatStopsCostsOnlyTheFileItWasReading) {
     QuillexRun run = Quillex(args);
     EXPECT_TRUE(NoChildLeft());
     EXPECT_EQ(run.Exit, 2);
-    EXPECT_EQ(run.Out, expectedOut);
+    EXPECT_EQ(run.Out, expectedOut + out.Path() + "index.html\n");
     EXPECT_EQ(run.Err, expectedErr + "7 files, " + std::to_string(7 - stopping.size()) +
                            " shown, 0 without metadata, " + std::to_string(stopping.size()) +
                            (stopping.size() == 1 ? " error\n" : " errors\n"));
