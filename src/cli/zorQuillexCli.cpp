@@ -555,6 +555,10 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
     ARun.Console.BeforeOutput();
     ARun.Out << out;
   };
+  // --list names each file of several before its captions, also one that shows none.
+  const auto listHeader = [&] {
+    if (options.List && ASeveral) out += "== " + DisplayName(file) + "\n";
+  };
   const auto jsonFile = [&](const TzorQuillexTabs& ATabs, const std::string& AError) {
     out += ARun.JsonFiles++ ? ",\n" : "";
     AppendJsonFile(out, file, ATabs.Segments, ATabs.Cut, AError, ARun.Filter);
@@ -565,7 +569,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
     dataSource.SetMetaFileName(file);
   } catch (const platform::EzorFileError& e) {
     std::string why = std::string("cannot open ") + DisplayName(file) + ": " + e.what();
-    if (options.List && ASeveral) out += "== " + DisplayName(file) + "\n";
+    listHeader();
     if (options.Json) jsonFile({}, why);
     print();
     ARun.Console.Message() << why << "\n";
@@ -579,7 +583,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
     // A folder holds all kinds of files: those quillex cannot read are only counted.
     if (AInput.FromFolder) return TzorFileOutcome::foUnknown;
     const std::string why = "unknown format (" + FirstBytesText(file) + ")";
-    if (options.List && ASeveral) out += "== " + DisplayName(file) + "\n";
+    listHeader();
     if (options.Json) jsonFile({}, why);
     print();
     ARun.Console.Message() << DisplayName(file) << ": " << why << "\n";
@@ -587,7 +591,7 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
   }
   const TzorQuillexTabs tabs = CollectTabs(metaFile);
   if (options.List) {
-    if (ASeveral) out += "== " + DisplayName(file) + "\n";
+    listHeader();
     for (auto* segment : tabs.Segments) out += DisplayName(segment->GetName()) + "\n";
   } else if (options.Json) {
     jsonFile(tabs, loadError);

@@ -244,22 +244,27 @@ class TzorEntryWalk {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void AppendInteger(std::string& AOut, int64_t AValue) {
+// What the writers of raw values give when they wrote the whole value.
+constexpr int64_t kWhole = -1;
+
+int64_t AppendInteger(std::string& AOut, int64_t AValue) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, AValue).ptr;
   AOut.append(buffer, end);
+  return kWhole;
 }
 
 // JSON has no NaN or infinity: those are null.
 template <class T>
-void AppendReal(std::string& AOut, T AValue) {
+int64_t AppendReal(std::string& AOut, T AValue) {
   if (!std::isfinite(AValue)) {
     AOut += "null";
-    return;
+    return kWhole;
   }
   char buffer[40];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, AValue).ptr;
   AOut.append(buffer, end);
+  return kWhole;
 }
 
 int64_t AppendHex(std::string& AOut, const uint8_t* ABytes, int64_t ACount) {
@@ -270,14 +275,14 @@ int64_t AppendHex(std::string& AOut, const uint8_t* ABytes, int64_t ACount) {
     AOut += kHexDigits[ABytes[i] & 15];
   }
   AOut += '"';
-  return static_cast<size_t>(ACount) > shown ? ACount : -1;
+  return static_cast<size_t>(ACount) > shown ? ACount : kWhole;
 }
 
 int64_t AppendText(std::string& AOut, std::string_view AText) {
   AText = TrimPadding(AText);
   if (AText.size() <= kMaxRawText) {
     AppendJsonString(AOut, AText);
-    return -1;
+    return kWhole;
   }
   size_t cut = kMaxRawText;
   while (cut > 0 && (static_cast<unsigned char>(AText[cut]) & 0xC0) == 0x80) --cut;
@@ -290,7 +295,7 @@ template <class F>
 int64_t AppendItems(std::string& AOut, int64_t ACount, F AItem) {
   if (ACount == 1) {
     AItem(0);
-    return -1;
+    return kWhole;
   }
   const int64_t shown = std::min<int64_t>(ACount, static_cast<int64_t>(kMaxRawItems));
   AOut += '[';
@@ -299,7 +304,7 @@ int64_t AppendItems(std::string& AOut, int64_t ACount, F AItem) {
     AItem(i);
   }
   AOut += ']';
-  return ACount > shown ? ACount : -1;
+  return ACount > shown ? ACount : kWhole;
 }
 
 int64_t AppendExifRaw(std::string& AOut, TzorExifEntry& AEntry) {
@@ -316,7 +321,7 @@ int64_t AppendExifRaw(std::string& AOut, TzorExifEntry& AEntry) {
         const std::string iso = ExifTimeToIso(text);
         if (!iso.empty()) {
           AppendJsonString(AOut, iso);
-          return -1;
+          return kWhole;
         }
       }
       return AppendText(AOut, text);
@@ -381,11 +386,9 @@ void AppendPadded(std::string& AOut, int64_t AValue, int AWidth) {
 
 // A FILETIME (100-nanosecond ticks since 1601, UTC) as ISO 8601 in UTC. Values the page shows no
 // time for (a span such as the editing time, whose high or low half is zero) stay ticks.
-void AppendFileTime(std::string& AOut, uint64_t ATicks) {
-  if (static_cast<uint32_t>(ATicks) == 0 || (ATicks >> 32) == 0) {
-    AppendInteger(AOut, static_cast<int64_t>(ATicks));
-    return;
-  }
+int64_t AppendFileTime(std::string& AOut, uint64_t ATicks) {
+  if (static_cast<uint32_t>(ATicks) == 0 || (ATicks >> 32) == 0)
+    return AppendInteger(AOut, static_cast<int64_t>(ATicks));
   const int64_t seconds = static_cast<int64_t>(ATicks / 10000000) - 11644473600;
   int64_t days = seconds / 86400, rest = seconds % 86400;
   if (rest < 0) rest += 86400, --days;
@@ -405,6 +408,7 @@ void AppendFileTime(std::string& AOut, uint64_t ATicks) {
   AOut += ':';
   AppendPadded(AOut, rest % 60, 2);
   AOut += "Z\"";
+  return kWhole;
 }
 
 int64_t AppendOLE2Value(std::string& AOut, TzorMetaObject* AValue, int ADepth);
@@ -418,28 +422,27 @@ int64_t AppendOLE2Vector(std::string& AOut, TzorMetaObject& AVector, int ADepth)
     AppendOLE2Value(AOut, AVector.GetItem(static_cast<int>(i)), ADepth + 1);
   }
   AOut += ']';
-  return count > shown ? count : -1;
+  return count > shown ? count : kWhole;
 }
 
 int64_t AppendOLE2Value(std::string& AOut, TzorMetaObject* AValue, int ADepth) {
   if (!AValue || ADepth > 8) {
     AOut += "null";
-    return -1;
+    return kWhole;
   }
   if (MetaCast<TzorOLE2PropertyVector>(AValue)) return AppendOLE2Vector(AOut, *AValue, ADepth);
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_I2>(AValue)) return AppendInteger(AOut, v->Data()), -1;
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_I4>(AValue)) return AppendInteger(AOut, v->Data()), -1;
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_UI2>(AValue)) return AppendInteger(AOut, v->Data()), -1;
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_UI4>(AValue)) return AppendInteger(AOut, v->Data()), -1;
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_R4>(AValue)) return AppendReal(AOut, v->Data()), -1;
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_I2>(AValue)) return AppendInteger(AOut, v->Data());
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_I4>(AValue)) return AppendInteger(AOut, v->Data());
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_UI2>(AValue)) return AppendInteger(AOut, v->Data());
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_UI4>(AValue)) return AppendInteger(AOut, v->Data());
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_R4>(AValue)) return AppendReal(AOut, v->Data());
   if (auto* v = MetaCast<TzorOLE2PropertyValueVT_BOOL>(AValue)) {
     AOut += v->Data() != 0 ? "true" : "false";
-    return -1;
+    return kWhole;
   }
   if (auto* v = MetaCast<TzorOLE2PropertyValueVT_LPSTR>(AValue)) return AppendText(AOut, v->Data());
   if (auto* v = MetaCast<TzorOLE2PropertyValueVT_LPWSTR>(AValue)) return AppendText(AOut, v->Data());
-  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_FILETIME>(AValue))
-    return AppendFileTime(AOut, v->Data()), -1;
+  if (auto* v = MetaCast<TzorOLE2PropertyValueVT_FILETIME>(AValue)) return AppendFileTime(AOut, v->Data());
   if (auto* v = MetaCast<TzorOLE2PropertyValueVT_BLOB>(AValue))
     return AppendHex(AOut, v->Data().Memory(), v->Data().Size());
   if (auto* v = MetaCast<TzorOLE2PropertyValueVT_CF>(AValue))
@@ -449,7 +452,7 @@ int64_t AppendOLE2Value(std::string& AOut, TzorMetaObject* AValue, int ADepth) {
   const std::string text = AValue->GetValue();
   if (text.empty()) {
     AOut += "null";
-    return -1;
+    return kWhole;
   }
   return AppendText(AOut, text);
 }
@@ -512,7 +515,7 @@ int64_t AppendRawJson(std::string& AOut, const TzorQuillexEntry& AEntry) {
       return AppendOLE2Value(AOut, AEntry.Node->ItemCount() > 0 ? AEntry.Node->GetItem(0) : nullptr, 0);
     default:
       AOut += "null";
-      return -1;
+      return kWhole;
   }
 }
 
