@@ -2,7 +2,7 @@
 # Time of quillex's full report (every page and picture) against the text dumps of exiv2 and
 # exiftool, over the same corpus files in one run, on one core.
 #
-# Usage: bench/compare.sh [-q QUILLEX] [-c CORPUS] [-n REPEAT] [-r ROUNDS]
+# Usage: bench/compare.sh [-q QUILLEX] [-c CORPUS] [-n REPEAT] [-r ROUNDS] [-m MODE] [-w]
 #   QUILLEX  the quillex to time (default: build/release/src/quillex, else build/bench/src/quillex)
 #   CORPUS   folder of files, searched recursively (default: ../shared/corpus/public beside the
 #            repository or its worktree folder)
@@ -10,6 +10,9 @@
 #            distinct names): process start-up is spread over REPEAT files, as in a batch
 #   ROUNDS   each measurement is taken ROUNDS times and the best kept (default 5): the machine is
 #            shared, so the least disturbed round says most about the program
+#   MODE     what quillex does: pages (default: the full report), tags (--tags) or json (--json),
+#            which print to standard output (thrown away) and write nothing
+#   -w       the whole corpus only, without the table per file
 #
 # Every tool runs pinned to core 0 (taskset -c 0), quillex writing into a tmpfs folder. Two clocks:
 # wall time, and CPU time (user + system of the tool's process). On a busy machine the pinned
@@ -26,15 +29,23 @@ quillex=""
 corpus=""
 repeat=40
 rounds=5
-while getopts "q:c:n:r:" opt; do
+mode=pages
+whole=0
+while getopts "q:c:n:r:m:w" opt; do
   case $opt in
     q) quillex=$OPTARG ;;
     c) corpus=$OPTARG ;;
     n) repeat=$OPTARG ;;
     r) rounds=$OPTARG ;;
-    *) sed -n '2,21p' "$0" >&2; exit 2 ;;
+    m) mode=$OPTARG ;;
+    w) whole=1 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
 done
+case $mode in
+  pages|tags|json) ;;
+  *) echo "compare: MODE is pages, tags or json" >&2; exit 2 ;;
+esac
 if [ -z "$quillex" ]; then
   for q in "$repo/build/release/src/quillex" "$repo/build/bench/src/quillex"; do
     [ -x "$q" ] && { quillex=$q; break; }
@@ -57,11 +68,12 @@ trap 'rm -rf "$out"' EXIT
 floor="$out/zorWriteFloor"
 "${CXX:-c++}" -O2 -std=c++20 -o "$floor" "$repo/bench/zorWriteFloor.cpp"
 
-exec python3 - "$quillex" "$corpus" "$repeat" "$rounds" "$out" "$floor" <<'PYTHON'
+exec python3 - "$quillex" "$corpus" "$repeat" "$rounds" "$out" "$floor" "$mode" "$whole" <<'PYTHON'
 import os, resource, shutil, subprocess, sys, time
 
 quillex, corpus, repeat, rounds, out, floor = (sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]),
                                                 sys.argv[5], sys.argv[6])
+mode, whole = sys.argv[7], sys.argv[8] == "1"
 files = sorted(os.path.join(d, f) for d, _, names in os.walk(corpus) for f in names)
 
 # Each file is named REPEAT times through links of distinct names, as a batch of different files
@@ -76,6 +88,8 @@ def linked(path, k):
     return link
 
 def command(tool, args):
+    if tool == "quillex" and mode != "pages":
+        return [quillex, "--" + mode] + args
     if tool == "quillex":
         return [quillex, "-o", os.path.join(out, "q")] + args
     if tool == "exiv2":
@@ -98,9 +112,9 @@ def best(tool, args):
 
 def peak_kib(path):
     # GNU time: its child is small before it becomes quillex, so the peak is quillex's own.
-    shutil.rmtree(os.path.join(out, "m"), ignore_errors=True)
+    shutil.rmtree(os.path.join(out, "q"), ignore_errors=True)
     rss = os.path.join(out, "rss")
-    subprocess.run(["/usr/bin/time", "-o", rss, "-f", "%M", quillex, "-o", os.path.join(out, "m"), path],
+    subprocess.run(["/usr/bin/time", "-o", rss, "-f", "%M"] + command("quillex", [path]),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(rss) as f:
         return int(f.read().split()[-1])
@@ -111,12 +125,12 @@ def ms(seconds, n):
 def ratio(a, b):
     return "%.2f" % (a / b) if b > 0 else "-"
 
-print("quillex: %s\ncorpus:  %s (%d files)\neach file named %d times per process, best of %d rounds, core 0\n"
-      % (quillex, corpus, len(files), repeat, rounds))
+print("quillex: %s (%s)\ncorpus:  %s (%d files)\neach file named %d times per process, best of %d rounds, core 0\n"
+      % (quillex, mode, corpus, len(files), repeat, rounds))
 print("%-36s %5s %8s %8s %8s %8s %8s %8s %7s %7s %7s" % ("file", "pages", "q wall", "ex2 wall", "etl wall",
       "q cpu", "ex2 cpu", "etl cpu", "q KiB", "q/ex2 w", "q/ex2 c"))
 heaviest, heaviest_pages, worst_kib = None, -1, 0
-for path in files:
+for path in ([] if whole else files):
     listed = subprocess.run([quillex, "--list", path], capture_output=True, text=True).stdout
     pages = len(listed.splitlines())
     args = [linked(path, k) for k in range(repeat)]
@@ -139,6 +153,8 @@ print("  wall: quillex %s, exiv2 %s, exiftool %s; quillex/exiv2 %s, quillex/exif
       % (ms(q[0], n), ms(e[0], n), ms(x[0], n), ratio(q[0], e[0]), ratio(q[0], x[0])))
 print("  CPU:  quillex %s, exiv2 %s, exiftool %s; quillex/exiv2 %s, quillex/exiftool %s"
       % (ms(q[1], n), ms(e[1], n), ms(x[1], n), ratio(q[1], e[1]), ratio(q[1], x[1])))
+if whole or mode != "pages":
+    sys.exit(0)
 (hq, he) = heaviest_row
 print("heaviest file (most pages): %s, %d pages; quillex/exiv2 wall %s, CPU %s"
       % (os.path.relpath(heaviest, corpus), heaviest_pages, ratio(hq[0], he[0]), ratio(hq[1], he[1])))

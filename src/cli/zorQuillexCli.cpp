@@ -1,18 +1,24 @@
 #include "cli/zorQuillexCli.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "cli/zorQuillexEntries.h"
 #include "cli/zorQuillexJobs.h"
+#include "cli/zorQuillexListing.h"
 #include "cli/zorQuillexOutput.h"
+#include "cli/zorQuillexRunIndex.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
@@ -25,13 +31,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: quillex [-r] FILE... [-o DIR] [-j N]\n"
+    "       quillex --tags [--only PATTERN]... [-r] FILE...\n"
+    "       quillex --json [--only PATTERN]... [-r] FILE...\n"
     "       quillex --list [-r] FILE...\n"
-    "       quillex --json [-r] FILE...\n"
     "       quillex --detect-string | --help | --version\n"
     "\n"
     "Writes the metadata report of each FILE as XHTML pages, one per information segment,\n"
     "with index.html showing them under a tab bar and the pictures in img/. A FILE that is a\n"
     "folder stands for the files in it (in name order; names starting with \".\" are left out).\n"
+    "A run over several files also writes DIR/index.html, a table leading to every report.\n"
     "\n"
     "  -o DIR           output folder: for a single FILE, DIR itself; else one folder\n"
     "                   <file name>.quillex per file inside DIR (a name met again gets\n"
@@ -40,22 +48,37 @@ constexpr const char* kUsage =
     "  -j, --jobs N     write up to N reports at a time, each in a process of its own (1 to 64);\n"
     "                   default: one per processor quillex may run on. What is printed is the\n"
     "                   same, in the same order, whatever N is\n"
+    "  --tags           print one line per entry and write nothing: GROUP, ID, NAME and VALUE\n"
+    "                   separated by tabs (FILE first when there are several files); tabs, line\n"
+    "                   breaks, backslashes and bytes that are not UTF-8 are escaped (\\t \\n \\\\\n"
+    "                   \\xHH), values past 4096 bytes are cut and their length given\n"
+    "  --json           print every file's tabs and their rows as JSON (group, name, id, type,\n"
+    "                   size, offset, value, raw: the value as data), and write nothing\n"
+    "  --only PATTERN   keep the entries whose GROUP:NAME or NAME matches the shell-style\n"
+    "                   PATTERN (* ? [...], any case); may be given several times\n"
     "  --list           print the tab captions, one per line (\"== FILE\" before each file's\n"
     "                   when there are several), and write nothing\n"
-    "  --json           print every file's tabs and their rows as JSON, and write nothing\n"
     "  --detect-string  print the detect string the plug-in gives its host\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
+    "Formats read: JPEG (EXIF, maker notes, XMP, Photoshop resources, FlashPix, JFIF and the\n"
+    "camera segments), TIFF, Photoshop PSD, OLE2 compound documents (property sets), RIFF (AVI,\n"
+    "WAVE, WebP), animated cursors (ANI) and RIFF palettes (PAL). A FILE in any other format is\n"
+    "named with its first bytes (\"unknown format (starts with 25 50 44 46 2D)\"); a file in a\n"
+    "folder that is in no format quillex reads is skipped and counted in the summary.\n"
+    "\n"
     "A report folder is written whole or not at all: quillex builds it beside its place and puts it\n"
     "there when complete, replacing the folder of an earlier run. It never writes into or replaces\n"
-    "a folder it did not write (one without its .quillex-report mark) unless that folder is empty.\n"
-    "At most 1000 pages are written per file; the index says what was left out.\n"
+    "a folder it did not write (one without its .quillex-report mark) unless that folder is empty,\n"
+    "nor an index.html it did not write. At most 1000 pages are written per file; the index says\n"
+    "what was left out.\n"
     "\n"
-    "Exit status: 0 every FILE showed a tab; 1 a FILE held nothing to show; 2 usage error, a FILE\n"
-    "or folder that cannot be read, or a report, a picture or standard output that cannot be\n"
-    "written; 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP (work in progress removed);\n"
-    "141 standard output's reader went away (quillex ends quietly, as other tools do).\n";
+    "Exit status: 0 every FILE showed a tab; 1 a FILE named on the command line held nothing to\n"
+    "show (files met in folders do not count); 2 usage error, a FILE or folder that cannot be\n"
+    "read, or a report, a picture, the run's index or standard output that cannot be written;\n"
+    "130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP (work in progress removed); 141\n"
+    "standard output's reader went away (quillex ends quietly, as other tools do).\n";
 
 constexpr const char* kVersion = "quillex (zorQuillex) 0.1.0";
 constexpr const char* kPictureFolder = "img";
@@ -67,6 +90,8 @@ struct TzorQuillexOptions {
   bool Recursive = false;
   bool List = false;
   bool Json = false;
+  bool Tags = false;
+  std::vector<std::string> Only;  // --only patterns
   bool DetectString = false;
   bool Help = false;
   bool Version = false;
@@ -78,8 +103,9 @@ struct TzorQuillexInput {
   bool FromFolder = false;
 };
 
-// What became of one file, for the exit status and the closing summary.
-enum class TzorFileOutcome { foShown, foNothing, foError };
+// What became of one file, for the exit status and the closing summary. foUnknown: a file met in
+// a folder in no format quillex reads, skipped.
+enum class TzorFileOutcome { foShown, foNothing, foError, foUnknown };
 
 // Messages on standard error, and the progress line on a terminal, which every message clears
 // first so the two never run into each other.
@@ -110,6 +136,9 @@ class TzorQuillexConsole {
     ClearProgress();
     return FErr;
   }
+  // Called before anything is written on standard output: on a terminal the two streams share
+  // the screen, and a path must never continue the progress line.
+  void BeforeOutput() { ClearProgress(); }
   void Flush() { FErr.flush(); }
 
  private:
@@ -173,6 +202,16 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
       AOptions.List = true;
     } else if (arg == "--json") {
       AOptions.Json = true;
+    } else if (arg == "--tags") {
+      AOptions.Tags = true;
+    } else if (arg == "--only") {
+      if (i + 1 >= AArgs.size()) {
+        AErr << "quillex: --only needs a pattern\n";
+        return false;
+      }
+      AOptions.Only.push_back(AArgs[++i]);
+    } else if (arg.rfind("--only=", 0) == 0) {
+      AOptions.Only.push_back(arg.substr(7));
     } else if (arg == "--detect-string") {
       AOptions.DetectString = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -193,8 +232,12 @@ bool ParseArguments(const std::vector<std::string>& AArgs, TzorQuillexOptions& A
     AErr << "quillex: the output folder must not be empty\n";
     return false;
   }
-  if (AOptions.List && AOptions.Json) {
-    AErr << "quillex: --list and --json exclude each other\n";
+  if (AOptions.List + AOptions.Json + AOptions.Tags > 1) {
+    AErr << "quillex: --list, --tags and --json exclude each other\n";
+    return false;
+  }
+  if (!AOptions.Only.empty() && !AOptions.Json && !AOptions.Tags) {
+    AErr << "quillex: --only goes with --tags or --json\n";
     return false;
   }
   if (AOptions.Files.empty() && !AOptions.Help && !AOptions.Version && !AOptions.DetectString) {
@@ -239,7 +282,11 @@ TzorFolderEntry ClassifyFolderEntry(const std::string& APath, bool ARecursive) {
   struct stat st;
   // Gone since the folder was read, say.
   if (::lstat(APath.c_str(), &st) != 0) return {TzorFolderEntry::feSkipped, std::strerror(errno)};
-  if (S_ISREG(st.st_mode)) return {TzorFolderEntry::feFile, {}};
+  // The index of an earlier run into this folder is quillex's own page, not a file to read.
+  if (S_ISREG(st.st_mode))
+    return {BaseName(APath) == "index.html" && HoldsMark(APath, kRunIndexMark) ? TzorFolderEntry::feLeftOut
+                                                                               : TzorFolderEntry::feFile,
+            {}};
   if (S_ISDIR(st.st_mode))
     return {ARecursive && !IsQuillexFolder(APath) ? TzorFolderEntry::feFolder : TzorFolderEntry::feLeftOut,
             {}};
@@ -434,41 +481,6 @@ TzorStrings BuildIndexPage(const std::string& AFile, const std::vector<std::stri
   return lines;
 }
 
-// ---- JSON ----
-
-const char* const kJsonColumnKeys[kHTMLColumnCount] = {"name", "id", "type", "size", "offset", "value"};
-
-// The row the report shows for the node, and its children's rows, from the tree itself.
-void WriteJsonRow(std::ostream& AOut, TzorMetaObject& ANode) {
-  AOut << "{";
-  for (int c = 0; c < kHTMLColumnCount; ++c) {
-    auto column = static_cast<TzorHTMLColumn>(c);
-    AOut << (c ? "," : "") << "\"" << kJsonColumnKeys[c]
-         << "\":" << JsonString(ANode.GetHTMLColumnValue(column));
-  }
-  AOut << ",\"children\":[";
-  for (int i = 0; i < ANode.ItemCount(); ++i) {
-    if (i) AOut << ",";
-    WriteJsonRow(AOut, *ANode.GetItem(i));
-  }
-  AOut << "]}";
-}
-
-void WriteJsonFile(std::ostream& AOut, const std::string& AFile, const TzorQuillexTabs& ATabs,
-                   const std::string& AError) {
-  AOut << "{\"file\":" << JsonString(AFile) << ",\"tabs\":[";
-  for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
-    TzorMetaFileSegment& segment = *ATabs.Segments[i];
-    AOut << (i ? ",\n" : "\n") << "{\"caption\":" << JsonString(segment.GetName()) << ",\"rows\":[";
-    WriteJsonRow(AOut, segment);
-    AOut << "]}";
-  }
-  AOut << "]";
-  if (ATabs.Cut > 0) AOut << ",\"cut\":" << ATabs.Cut;
-  if (!AError.empty()) AOut << ",\"error\":" << JsonString(AError);
-  AOut << "}";
-}
-
 // ---- one file ----
 
 struct TzorQuillexRun {
@@ -477,11 +489,13 @@ struct TzorQuillexRun {
   TzorQuillexConsole& Console;
   size_t JsonFiles = 0;
   mode_t CreationMask = FileCreationMask();
+  TzorQuillexFilter Filter = TzorQuillexFilter(Options.Only);
 };
 
 // Pages one at a time into a report folder that replaces the destination only when complete.
-void WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs,
-                 mode_t ACreationMask) {
+// Gives the path (inside the report) of the first thumbnail its pages show, empty without one.
+std::string WriteReport(const std::string& AFolder, const std::string& AFile, const TzorQuillexTabs& ATabs,
+                        mode_t ACreationMask) {
   TzorReportFolder report(AFolder, kPictureFolder, ACreationMask);
   // The picture folder is made by the first picture: the work folder is new and private, so no one
   // can have put a link in its way.
@@ -495,6 +509,7 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
     ~TzorForgetPictureNames() { ForgetReportFolder(Folder); }
   } forget{imgRec.ImgFolder + imgRec.RelatedImgFolder};
   std::vector<std::string> captions, pageNames;
+  std::string thumbnail;
   for (size_t i = 0; i < ATabs.Segments.size(); ++i) {
     TzorMetaFileSegment& segment = *ATabs.Segments[i];
     captions.push_back(segment.GetName());
@@ -503,38 +518,85 @@ void WriteReport(const std::string& AFolder, const std::string& AFile, const Tzo
     if (!failure.Reason.empty())
       throw EzorQuillexOutput("cannot write " + JoinPath(AFolder, failure.Name) + ": " + failure.Reason);
     report.WriteFile(pageNames.back(), page);
+    if (thumbnail.empty()) thumbnail = PageThumbnail(page);
   }
   report.WriteFile("index.html", JoinReportLines(BuildIndexPage(AFile, captions, pageNames, ATabs.Cut)));
   report.Commit();
+  return thumbnail;
 }
 
+// What a file in no known format begins with, for the message that says so.
+std::string FirstBytesText(const std::string& AFile) {
+  constexpr size_t kShown = 8;
+  uint8_t bytes[kShown];
+  ssize_t got = -1;
+  const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd >= 0) {
+    do got = ::read(fd, bytes, kShown);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+  }
+  if (got <= 0) return got == 0 ? "an empty file" : "its first bytes cannot be read";
+  std::string text = "starts with";
+  for (ssize_t i = 0; i < got; ++i) text += " " + IntToHex(bytes[i], 2);
+  return text;
+}
+
+// One file: loaded, then printed (--list, --tags, --json) or written as a report. What goes to
+// standard output is written at once, after the progress line is cleared. AIndexRow, when given,
+// receives the facts of the run's index.
 TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, const std::string& AFolder,
-                         bool AHeader) {
+                         bool ASeveral, TzorRunIndexRow* AIndexRow) {
   const std::string& file = AInput.Path;
-  if (ARun.Options.List && AHeader) ARun.Out << "== " << DisplayName(file) << "\n";
+  const TzorQuillexOptions& options = ARun.Options;
+  std::string out;
+  const auto print = [&] {
+    if (out.empty()) return;
+    ARun.Console.BeforeOutput();
+    ARun.Out << out;
+  };
+  // --list names each file of several before its captions, also one that shows none.
+  const auto listHeader = [&] {
+    if (options.List && ASeveral) out += "== " + DisplayName(file) + "\n";
+  };
+  const auto jsonFile = [&](const TzorQuillexTabs& ATabs, const std::string& AError) {
+    out += ARun.JsonFiles++ ? ",\n" : "";
+    AppendJsonFile(out, file, ATabs.Segments, ATabs.Cut, AError, ARun.Filter);
+  };
   TzorQuillexDataSource dataSource;
   std::string loadError;
   try {
     dataSource.SetMetaFileName(file);
   } catch (const platform::EzorFileError& e) {
     std::string why = std::string("cannot open ") + DisplayName(file) + ": " + e.what();
+    listHeader();
+    if (options.Json) jsonFile({}, why);
+    print();
     ARun.Console.Message() << why << "\n";
-    if (ARun.Options.Json) {
-      ARun.Out << (ARun.JsonFiles++ ? ",\n" : "");
-      WriteJsonFile(ARun.Out, file, {}, why);
-    }
     return TzorFileOutcome::foError;
   } catch (const std::exception& e) {
     // The viewer shows what it could read and nothing more; so does quillex, and says why.
     loadError = e.what();
   }
-  const TzorQuillexTabs tabs = CollectTabs(dataSource.MetaFile());
-  const TzorQuillexOptions& options = ARun.Options;
+  TzorMetaFile* metaFile = dataSource.MetaFile();
+  if (!metaFile && loadError.empty()) {
+    // A folder holds all kinds of files: those quillex cannot read are only counted.
+    if (AInput.FromFolder) return TzorFileOutcome::foUnknown;
+    const std::string why = "unknown format (" + FirstBytesText(file) + ")";
+    listHeader();
+    if (options.Json) jsonFile({}, why);
+    print();
+    ARun.Console.Message() << DisplayName(file) << ": " << why << "\n";
+    return TzorFileOutcome::foNothing;
+  }
+  const TzorQuillexTabs tabs = CollectTabs(metaFile);
   if (options.List) {
-    for (auto* segment : tabs.Segments) ARun.Out << DisplayName(segment->GetName()) << "\n";
+    listHeader();
+    for (auto* segment : tabs.Segments) out += DisplayName(segment->GetName()) + "\n";
   } else if (options.Json) {
-    ARun.Out << (ARun.JsonFiles++ ? ",\n" : "");
-    WriteJsonFile(ARun.Out, file, tabs, loadError);
+    jsonFile(tabs, loadError);
+  } else if (options.Tags) {
+    AppendTags(out, tabs.Segments, ASeveral ? &file : nullptr, ARun.Filter);
   } else if (!tabs.Segments.empty()) {
     std::string why = CheckReportDestination(AFolder);
     if (!why.empty()) {
@@ -542,14 +604,22 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
                              << DisplayName(AFolder) << ": " << why << "\n";
       return TzorFileOutcome::foError;
     }
+    std::string thumbnail;
     try {
-      WriteReport(AFolder, file, tabs, ARun.CreationMask);
+      thumbnail = WriteReport(AFolder, file, tabs, ARun.CreationMask);
     } catch (const std::exception& e) {
       ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(e.what()) << "\n";
       return TzorFileOutcome::foError;
     }
-    ARun.Out << DisplayName(JoinPath(AFolder, "index.html")) << "\n";
+    out += DisplayName(JoinPath(AFolder, "index.html")) + "\n";
+    if (AIndexRow) {
+      AIndexRow->File = file;
+      AIndexRow->Report = BaseName(AFolder);
+      AIndexRow->Thumbnail = thumbnail;
+      FillRunIndexFacts(*metaFile, tabs.Segments, *AIndexRow);
+    }
   }
+  print();
   if (!loadError.empty())
     ARun.Console.Message() << DisplayName(file) << ": " << DisplayName(loadError) << "\n";
   if (tabs.Cut > 0) ARun.Console.Message() << DisplayName(file) << ": " << CutText(tabs.Cut) << "\n";
@@ -562,12 +632,12 @@ TzorFileOutcome ShowFile(TzorQuillexRun& ARun, const TzorQuillexInput& AInput, c
 
 int ExitFor(TzorFileOutcome AOutcome) {
   switch (AOutcome) {
-    case TzorFileOutcome::foShown:
-      return qeShown;
     case TzorFileOutcome::foNothing:
       return qeNothingToShow;
-    default:
+    case TzorFileOutcome::foError:
       return qeFailure;
+    default:
+      return qeShown;
   }
 }
 
@@ -579,29 +649,60 @@ std::string Counted(size_t ACount, const char* ASingular, const char* APlural) {
 struct TzorQuillexTally {
   size_t Shown = 0, Nothing = 0, Errors = 0;
   size_t Skipped = 0;  // folder entries that are no files to read; they leave the status alone
+  size_t Unknown = 0;  // files met in folders in no format quillex reads; so do they
   int Result = qeShown;
 
-  void Add(TzorFileOutcome AOutcome) {
-    (AOutcome == TzorFileOutcome::foShown     ? Shown
-     : AOutcome == TzorFileOutcome::foNothing ? Nothing
-                                              : Errors) += 1;
+  void Add(TzorFileOutcome AOutcome, bool AFromFolder) {
+    switch (AOutcome) {
+      case TzorFileOutcome::foShown:
+        ++Shown;
+        break;
+      case TzorFileOutcome::foNothing:
+        ++Nothing;
+        break;
+      case TzorFileOutcome::foError:
+        ++Errors;
+        break;
+      case TzorFileOutcome::foUnknown:
+        ++Unknown;
+        break;
+    }
+    // A folder stands for whatever is in it: only a FILE the user named says it held nothing.
+    if (AOutcome == TzorFileOutcome::foNothing && AFromFolder) return;
     Result = std::max(Result, ExitFor(AOutcome));
+  }
+
+  std::string Summary() const {
+    return Counted(Shown + Nothing + Errors + Skipped + Unknown, "file", "files") + ", " +
+           std::to_string(Shown) + " shown, " + std::to_string(Nothing) + " without metadata, " +
+           Counted(Errors, "error", "errors") +
+           (Skipped > 0 ? ", " + std::to_string(Skipped) + " skipped" : "") +
+           (Unknown > 0 ? ", " + Counted(Unknown, "file in an unknown format", "files in unknown formats") +
+                              " skipped"
+                        : "");
   }
 };
 
-// The files of a run and, when reports are written, each one's folder (empty for --list and
-// --json).
+// The files of a run and, when reports are written, each one's folder (empty for --list, --tags
+// and --json). Several: more than one file, or a folder, was given: listings name each file, and
+// reports get the run's index. IndexRows: the index's row of each file that got a report.
 struct TzorQuillexBatch {
   const std::vector<TzorQuillexInput>& Inputs;
   std::vector<std::string> Folders;
+  bool Several = false;
+  std::vector<std::optional<TzorRunIndexRow>> IndexRows;
 };
+
+bool WritesReports(const TzorQuillexOptions& AOptions) {
+  return !AOptions.List && !AOptions.Json && !AOptions.Tags;
+}
 
 // Every folder is named before the first report is written, in input order, so the names never
 // depend on which report is done first.
 std::vector<std::string> ReportFolders(const TzorQuillexOptions& AOptions,
                                        const std::vector<TzorQuillexInput>& AInputs) {
   std::vector<std::string> folders(AInputs.size());
-  if (AOptions.List || AOptions.Json) return folders;
+  if (!WritesReports(AOptions)) return folders;
   // One FILE and -o: the folder given is the report's own. Otherwise each file gets a folder of its
   // own inside it (or the current folder).
   const bool singleTarget = !AOptions.OutputDir.empty() && AInputs.size() == 1 && !AInputs[0].FromFolder;
@@ -612,10 +713,18 @@ std::vector<std::string> ReportFolders(const TzorQuillexOptions& AOptions,
   return folders;
 }
 
-TzorFileOutcome ShowInput(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, size_t AIndex) {
+bool WantsRunIndex(const TzorQuillexOptions& AOptions, const TzorQuillexBatch& ABatch) {
+  return WritesReports(AOptions) && ABatch.Several;
+}
+
+TzorFileOutcome ShowInput(TzorQuillexRun& ARun, TzorQuillexBatch& ABatch, size_t AIndex) {
   const TzorQuillexInput& input = ABatch.Inputs[AIndex];
+  TzorRunIndexRow row;
+  TzorRunIndexRow* indexRow = WantsRunIndex(ARun.Options, ABatch) ? &row : nullptr;
   try {
-    return ShowFile(ARun, input, ABatch.Folders[AIndex], ABatch.Inputs.size() > 1);
+    const TzorFileOutcome outcome = ShowFile(ARun, input, ABatch.Folders[AIndex], ABatch.Several, indexRow);
+    if (indexRow && !row.Report.empty()) ABatch.IndexRows[AIndex] = std::move(row);
+    return outcome;
   } catch (const std::exception& e) {
     ARun.Console.Message() << DisplayName(input.Path) << ": " << DisplayName(e.what()) << "\n";
     return TzorFileOutcome::foError;
@@ -623,10 +732,10 @@ TzorFileOutcome ShowInput(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, 
 }
 
 // Gives false when standard output could not be written.
-bool RunSerial(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, TzorQuillexTally& ATally) {
+bool RunSerial(TzorQuillexRun& ARun, TzorQuillexBatch& ABatch, TzorQuillexTally& ATally) {
   for (size_t i = 0; i < ABatch.Inputs.size(); ++i) {
     ARun.Console.Progress(i, ABatch.Inputs.size(), ABatch.Inputs[i].Path);
-    ATally.Add(ShowInput(ARun, ABatch, i));
+    ATally.Add(ShowInput(ARun, ABatch, i), ABatch.Inputs[i].FromFolder);
     if (!ARun.Out.flush()) return false;
   }
   return true;
@@ -634,16 +743,16 @@ bool RunSerial(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, TzorQuillex
 
 // ---- a batch in worker processes ----
 
-// Reports only: --list and --json print as they read, and stay in one process.
+// Reports only: --list, --tags and --json print as they read, and stay in one process.
 int WorkersFor(const TzorQuillexOptions& AOptions, size_t AFiles) {
-  if (AOptions.List || AOptions.Json || AFiles < 2) return 1;
+  if (!WritesReports(AOptions) || AFiles < 2) return 1;
   // RunJobs keeps the count within kMaxJobs and the number of files.
   return AOptions.Jobs > 0 ? AOptions.Jobs : UsableCores();
 }
 
-// One file in a worker, with what it prints kept for the parent.
-TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, mode_t ACreationMask,
-                           const TzorQuillexBatch& ABatch, size_t AIndex) {
+// One file in a worker, with what it prints kept for the parent, and its row of the run's index.
+TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, mode_t ACreationMask, TzorQuillexBatch& ABatch,
+                           size_t AIndex) {
   std::ostringstream out, err;
   TzorJobResult result;
   {
@@ -653,32 +762,42 @@ TzorJobResult ShowCaptured(const TzorQuillexOptions& AOptions, mode_t ACreationM
   }
   result.Out = out.str();
   result.Err = err.str();
+  if (ABatch.IndexRows[AIndex]) {
+    result.Facts = EncodeRunIndexRow(*ABatch.IndexRows[AIndex]);
+    ABatch.IndexRows[AIndex].reset();
+  }
   return result;
 }
 
 // Prints a worker's file as the serial run does: the same writes to the same streams, then the
 // flush. (ShowFile writes a report's standard output before its messages.) False when standard
 // output could not be written.
-bool PrintResult(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, size_t AIndex,
-                 const TzorJobResult& AResult, TzorQuillexTally& ATally) {
+bool PrintResult(TzorQuillexRun& ARun, TzorQuillexBatch& ABatch, size_t AIndex, const TzorJobResult& AResult,
+                 TzorQuillexTally& ATally) {
   TzorFileOutcome outcome = TzorFileOutcome::foError;
   if (!AResult.Lost.empty()) {
     ARun.Console.Message() << DisplayName(ABatch.Inputs[AIndex].Path) << ": the worker writing its report "
                            << AResult.Lost << "\n";
   } else {
-    ARun.Out << AResult.Out;
+    if (!AResult.Out.empty()) {
+      ARun.Console.BeforeOutput();
+      ARun.Out << AResult.Out;
+    }
     if (!AResult.Err.empty()) ARun.Console.Err() << AResult.Err;
-    if (AResult.Outcome >= 0 && AResult.Outcome <= static_cast<int>(TzorFileOutcome::foError))
+    if (AResult.Outcome >= 0 && AResult.Outcome <= static_cast<int>(TzorFileOutcome::foUnknown))
       outcome = static_cast<TzorFileOutcome>(AResult.Outcome);
+    TzorRunIndexRow row;
+    if (!AResult.Facts.empty() && DecodeRunIndexRow(AResult.Facts, row))
+      ABatch.IndexRows[AIndex] = std::move(row);
   }
-  ATally.Add(outcome);
+  ATally.Add(outcome, ABatch.Inputs[AIndex].FromFolder);
   if (!ARun.Out.flush()) return false;
   if (AIndex + 1 < ABatch.Inputs.size())
     ARun.Console.Progress(AIndex + 1, ABatch.Inputs.size(), ABatch.Inputs[AIndex + 1].Path);
   return true;
 }
 
-TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, int AWorkers,
+TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, TzorQuillexBatch& ABatch, int AWorkers,
                          TzorQuillexTally& ATally) {
   // Flushed first: the workers' copies of the streams must hold nothing to write. A standard
   // output that already failed stops the serial run after one file; so it does here.
@@ -697,6 +816,22 @@ TzorJobsRun RunInWorkers(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch, i
   // The failed write's reason, which stopping the workers may have overwritten.
   if (jobs == TzorJobsRun::jrStopped) errno = outError;
   return jobs;
+}
+
+// The run's index in the output folder, replacing the index of an earlier run (never a file
+// quillex did not write). Gives its path, or an empty text after saying why it was not written.
+std::string WriteRunIndex(TzorQuillexRun& ARun, const TzorQuillexBatch& ABatch) {
+  std::vector<TzorRunIndexRow> rows;
+  for (const auto& row : ABatch.IndexRows)
+    if (row) rows.push_back(*row);
+  const std::string path = JoinPath(ARun.Options.OutputDir, "index.html");
+  try {
+    ReplaceMarkedFile(path, BuildRunIndexPage(rows, ABatch.Inputs.size() - rows.size()), kRunIndexMark);
+  } catch (const std::exception& e) {
+    ARun.Console.Message() << "the run's index: " << DisplayName(e.what()) << "\n";
+    return {};
+  }
+  return path;
 }
 
 }  // namespace
@@ -769,39 +904,8 @@ std::string DisplayName(std::string_view APath) {
 }
 
 std::string JsonString(std::string_view AText) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = ValidUtf8(AText);
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
+  std::string out;
+  AppendJsonString(out, AText);
   return out;
 }
 
@@ -843,16 +947,29 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
   if (folderErrors > 0) tally.Result = qeFailure;
 
   TzorQuillexRun run{options, AOut, console};
-  const TzorQuillexBatch batch{inputs, ReportFolders(options, inputs)};
+  TzorQuillexBatch batch{inputs, ReportFolders(options, inputs), folderGiven || inputs.size() > 1, {}};
+  batch.IndexRows.resize(inputs.size());
   // What runs killed while writing left where this one writes goes first.
-  if (!options.List && !options.Json && !batch.Folders.empty()) RemoveStaleWorkFolders(batch.Folders);
+  if (WritesReports(options) && !batch.Folders.empty()) RemoveStaleWorkFolders(batch.Folders);
   if (options.Json) AOut << "[";
   const int workers = WorkersFor(options, inputs.size());
   const TzorJobsRun jobs = workers > 1 ? RunInWorkers(run, batch, workers, tally) : TzorJobsRun::jrNotStarted;
-  const bool outFailed =
+  bool outFailed =
       jobs == TzorJobsRun::jrNotStarted ? !RunSerial(run, batch, tally) : jobs == TzorJobsRun::jrStopped;
   int result = tally.Result;
-  if (options.Json && !outFailed) AOut << "]\n" << std::flush;
+  if (options.Json && !outFailed) {
+    console.BeforeOutput();
+    AOut << "]\n" << std::flush;
+  }
+  if (WantsRunIndex(options, batch) && !outFailed) {
+    const std::string index = WriteRunIndex(run, batch);
+    if (index.empty()) {
+      result = qeFailure;
+    } else {
+      console.BeforeOutput();
+      outFailed = !(AOut << DisplayName(index) << "\n" << std::flush);
+    }
+  }
   if (outFailed || !AOut) {
     // The stream keeps no reason; the failed write left it in errno.
     int error = errno;
@@ -863,12 +980,7 @@ int RunQuillex(const std::vector<std::string>& AArgs, std::ostream& AOut, std::o
                       << (error ? std::string(": ") + std::strerror(error) : "") << "\n";
     result = qeFailure;
   }
-  if (folderGiven || inputs.size() + folderErrors > 1) {
-    console.Err() << Counted(tally.Shown + tally.Nothing + tally.Errors + tally.Skipped, "file", "files")
-                  << ", " << tally.Shown << " shown, " << tally.Nothing << " without metadata, "
-                  << Counted(tally.Errors, "error", "errors")
-                  << (tally.Skipped > 0 ? ", " + std::to_string(tally.Skipped) + " skipped" : "") << "\n";
-  }
+  if (folderGiven || inputs.size() + folderErrors > 1) console.Err() << tally.Summary() << "\n";
   return result;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 // Index, outcome, and the lengths of the two texts, in the machine's own byte order: the worker is
 // a copy of the same program.
-constexpr size_t kHeaderSize = 8 + 4 + 8 + 8;
+constexpr size_t kHeaderSize = 8 + 4 + 8 + 8 + 8;
 // A record carries one file's printed lines; lengths beyond this mean the stream is damaged.
 constexpr uint64_t kMaxRecordText = uint64_t{1} << 30;
 
@@ -294,7 +294,7 @@ void TzorJobBatch::WaitAndRead() {
   if (fds.empty()) {
     // Every file given was sent back or lost when its worker ended; never wait on nothing.
     for (size_t i = FNext; i < FGiven; ++i)
-      if (!FResults[i] && FReturned.count(i) == 0) FResults[i] = TzorJobResult{0, {}, {}, "stopped"};
+      if (!FResults[i] && FReturned.count(i) == 0) FResults[i] = TzorJobResult{0, {}, {}, "stopped", {}};
     return;
   }
   if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -343,7 +343,7 @@ void TzorJobBatch::Finish(TzorWorker& AWorker, std::string AWhy) {
   const int status = Reap(AWorker.Pid);
   AWorker.Pid = -1;
   if (AWorker.Held.empty()) return;
-  FResults[AWorker.Held.front()] = TzorJobResult{0, {}, {}, AWhy.empty() ? StopReason(status) : AWhy};
+  FResults[AWorker.Held.front()] = TzorJobResult{0, {}, {}, AWhy.empty() ? StopReason(status) : AWhy, {}};
   FReturned.insert(AWorker.Held.begin() + 1, AWorker.Held.end());
   AWorker.Held.clear();
 }
@@ -382,14 +382,16 @@ int UsableCores() {
 
 std::string EncodeJobRecord(size_t AIndex, const TzorJobResult& AResult) {
   std::string record;
-  record.reserve(kHeaderSize + AResult.Out.size() + AResult.Err.size());
+  record.reserve(kHeaderSize + AResult.Out.size() + AResult.Err.size() + AResult.Facts.size());
   PutU64(record, AIndex);
   const int32_t outcome = AResult.Outcome;
   record.append(reinterpret_cast<const char*>(&outcome), sizeof outcome);
   PutU64(record, AResult.Out.size());
   PutU64(record, AResult.Err.size());
+  PutU64(record, AResult.Facts.size());
   record += AResult.Out;
   record += AResult.Err;
+  record += AResult.Facts;
   return record;
 }
 
@@ -397,18 +399,21 @@ bool TzorJobRecordReader::Next(size_t& AIndex, TzorJobResult& AResult) {
   if (FDamaged || Pending() < kHeaderSize) return false;
   const char* at = FBuffer.data() + FTaken;
   const auto index = Get<uint64_t>(at);
-  const auto outSize = Get<uint64_t>(at + 12), errSize = Get<uint64_t>(at + 20);
-  if (outSize > kMaxRecordText || errSize > kMaxRecordText) {
+  const auto outSize = Get<uint64_t>(at + 12), errSize = Get<uint64_t>(at + 20),
+             factsSize = Get<uint64_t>(at + 28);
+  if (outSize > kMaxRecordText || errSize > kMaxRecordText || factsSize > kMaxRecordText) {
     FDamaged = true;
     return false;
   }
-  if (Pending() - kHeaderSize < outSize + errSize) return false;
+  if (Pending() - kHeaderSize < outSize + errSize + factsSize) return false;
   AIndex = static_cast<size_t>(index);
+  const char* text = at + kHeaderSize;
   AResult = TzorJobResult{Get<int32_t>(at + 8),
-                          std::string(at + kHeaderSize, outSize),
-                          std::string(at + kHeaderSize + outSize, errSize),
-                          {}};
-  FTaken += kHeaderSize + outSize + errSize;
+                          std::string(text, outSize),
+                          std::string(text + outSize, errSize),
+                          {},
+                          std::string(text + outSize + errSize, factsSize)};
+  FTaken += kHeaderSize + outSize + errSize + factsSize;
   // Taken bytes are dropped once they are the larger part, so the buffer stays near one record.
   if (FTaken > FBuffer.size() / 2) {
     FBuffer.erase(0, FTaken);

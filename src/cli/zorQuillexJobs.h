@@ -20,12 +20,14 @@ int UsableCores();
 
 // What one file's run gave: its outcome (the caller's code) and the text it printed on standard
 // output and standard error. Lost is empty, or says why no result came (the worker stopped
-// while reading the file: "stopped (signal 11)").
+// while reading the file: "stopped (signal 11)"). Facts is what the caller keeps of the file
+// beyond what was printed (its own encoding).
 struct TzorJobResult {
   int Outcome = 0;
   std::string Out;
   std::string Err;
   std::string Lost;
+  std::string Facts;
 };
 
 // Runs in a worker, for one file.

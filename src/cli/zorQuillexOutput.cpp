@@ -110,6 +110,27 @@ int MarkWorkFolder(const std::string& AFolder) {
   return fd;
 }
 
+// Creates APath exclusively (never through a link, never over an existing name) with the
+// permissions the mask allows, and writes the whole text; failures name AShownPath, where the file
+// is meant to end up.
+void WriteNewFile(const std::string& APath, const std::string& AShownPath, const std::string& AText) {
+  const int fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot write " + AShownPath, errno);
+  size_t done = 0;
+  while (done < AText.size()) {
+    const ssize_t n = ::write(fd, AText.data() + done, AText.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      Fail("cannot write " + AShownPath, error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Some file systems report a full disk only when the file is closed.
+  if (::close(fd) != 0) Fail("cannot write " + AShownPath, errno);
+}
+
 std::string MakePrivateFolderBeside(const std::string& APath, const char* ATag) {
   std::string folder = TryMakePrivateFolderBeside(APath, ATag);
   if (folder.empty()) Fail("cannot create folder " + ParentOf(APath), errno);
@@ -358,23 +379,7 @@ void TzorReportFolder::Discard() {
 }
 
 void TzorReportFolder::WriteFile(const std::string& AName, const std::string& AText) {
-  const std::string path = FWork + AName;
-  // Created with the permissions the mask allows, so the commit leaves the pages be.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("cannot write " + FFolder + "/" + AName, errno);
-  size_t done = 0;
-  while (done < AText.size()) {
-    ssize_t n = ::write(fd, AText.data() + done, AText.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      Fail("cannot write " + FFolder + "/" + AName, error);
-    }
-    done += static_cast<size_t>(n);
-  }
-  // Some file systems report a full disk only when the file is closed.
-  if (::close(fd) != 0) Fail("cannot write " + FFolder + "/" + AName, errno);
+  WriteNewFile(FWork + AName, FFolder + "/" + AName, AText);
 }
 
 void TzorReportFolder::OpenUp() {
@@ -454,6 +459,84 @@ void TzorReportFolder::Commit() {
   }
   FCommitted = true;
   RemoveEarlierReport(old);
+}
+
+namespace {
+
+// Looks at APath without following a link: ENOENT when absent, else 0 with AMarked telling
+// whether it is a regular file whose first bytes hold AMark; another errno when it cannot be read.
+// AWhy says what else it is.
+int LookForMark(const std::string& APath, std::string_view AMark, bool& AMarked, std::string& AWhy) {
+  AMarked = false;
+  const int fd = ::open(APath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      AWhy = "it is a symbolic link, and quillex replaces only its own files";
+      return 0;
+    }
+    return errno;
+  }
+  struct stat st;
+  std::string head(16384, '\0');
+  ssize_t got = -1;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) got = ::read(fd, head.data(), head.size());
+  const int error = errno;
+  ::close(fd);
+  if (!regular) {
+    AWhy = "it is not a regular file";
+    return 0;
+  }
+  if (got < 0) return error;
+  head.resize(static_cast<size_t>(got));
+  AMarked = head.find(AMark) != std::string::npos;
+  if (!AMarked) AWhy = "the file was not written by quillex (it replaces only its own)";
+  return 0;
+}
+
+// Empty when APath may be replaced (absent, or marked); else why not.
+std::string CheckMarkedFile(const std::string& APath, std::string_view AMark) {
+  bool marked = false;
+  std::string why;
+  const int error = LookForMark(APath, AMark, marked, why);
+  if (error == ENOENT || marked) return {};
+  return error ? Reason(error) : why;
+}
+
+}  // namespace
+
+bool HoldsMark(const std::string& APath, std::string_view AMark) {
+  bool marked = false;
+  std::string why;
+  return LookForMark(APath, AMark, marked, why) == 0 && marked;
+}
+
+void ReplaceMarkedFile(const std::string& APath, const std::string& AText, std::string_view AMark) {
+  std::string why = CheckMarkedFile(APath, AMark);
+  if (!why.empty()) throw EzorQuillexOutput("cannot write " + APath + ": " + why);
+  std::string work = TryMakePrivateFolderBeside(APath, "new");
+  if (work.empty()) {
+    if (errno != ENOENT && errno != ENOTDIR) Fail("cannot create folder " + ParentOf(APath), errno);
+    CreateFolderPath(ParentOf(APath));
+    work = MakePrivateFolderBeside(APath, "new");
+  }
+  // The work folder goes whatever happens; the mark tells a later run it was work in progress.
+  struct TzorWork {
+    std::string Folder;
+    int Mark;
+    ~TzorWork() {
+      RemoveFolderTree(Folder);
+      ForgetWorkFolder(Folder);
+      if (Mark >= 0) ::close(Mark);
+    }
+  } guard{work, MarkWorkFolder(work)};
+  if (guard.Mark < 0) Fail("cannot write " + work + "/" + kWorkMarkName, errno);
+  const std::string file = work + "/" + LastComponent(APath);
+  WriteNewFile(file, APath, AText);
+  // Looked at again: the file may have changed hands while this one was written.
+  why = CheckMarkedFile(APath, AMark);
+  if (!why.empty()) throw EzorQuillexOutput("cannot write " + APath + ": " + why);
+  if (::rename(file.c_str(), APath.c_str()) != 0) Fail("cannot write " + APath, errno);
 }
 
 }  // namespace zor

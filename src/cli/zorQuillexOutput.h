@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zor {
@@ -71,6 +72,14 @@ class TzorReportFolder {
 // could mark its folder, when the folder is empty and untouched for a minute): the folders of a
 // run still at work, and anything quillex did not make, stay.
 void RemoveStaleWorkFolders(const std::vector<std::string>& ADestinations);
+
+// Puts AText in the file APath as a whole: the file is written in a private work folder beside it
+// and moved over APath in one step, so a failure or a signal leaves the earlier file or none. Only
+// an absent file, or a regular file whose first bytes hold AMark (one quillex wrote), is replaced:
+// a user's file or a link stays. Raises EzorQuillexOutput naming the path and the reason.
+void ReplaceMarkedFile(const std::string& APath, const std::string& AText, std::string_view AMark);
+// Whether APath is a regular file (links not followed) whose first bytes hold AMark.
+bool HoldsMark(const std::string& APath, std::string_view AMark);
 
 // Creates the folder and its missing parents with the permissions the file-creation mask allows;
 // raises EzorQuillexOutput.

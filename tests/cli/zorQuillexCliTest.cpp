@@ -25,6 +25,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "meta/zorQuillexDataSource.h"
 #include "zorByteBuilder.h"
+#include "zorJsonReader.h"
 #include "zorTestFiles.h"
 #include "zorTestFormat.h"
 
@@ -32,6 +33,8 @@ namespace zor {
 namespace {
 
 namespace fs = std::filesystem;
+using test::JsonReader;
+using test::JsonValue;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -178,9 +181,11 @@ TEST_F(QuillexCli, ANameMetTwiceGetsAFolderOfItsOwn) {
   std::string third = In.Write("X.zqtf", TestFile({{'I', "dd"}}));
   QuillexRun run = Quillex({first, second, third, "-o", Out.Path()});
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_THAT(Out.Files(), ElementsAre("X.zqtf.3.quillex", "x.zqtf.2.quillex", "x.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(),
+              ElementsAre("X.zqtf.3.quillex", "index.html", "x.zqtf.2.quillex", "x.zqtf.quillex"));
   EXPECT_EQ(run.Out, Out.Path() + "x.zqtf.quillex/index.html\n" + Out.Path() +
-                         "x.zqtf.2.quillex/index.html\n" + Out.Path() + "X.zqtf.3.quillex/index.html\n");
+                         "x.zqtf.2.quillex/index.html\n" + Out.Path() + "X.zqtf.3.quillex/index.html\n" +
+                         Out.Path() + "index.html\n");
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.quillex/index.html"), HasSubstr(first));
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/index.html"), HasSubstr(second));
   EXPECT_THAT(test::ReadTextFile(Out.Path() + "x.zqtf.2.quillex/02-Info_cc.html"), HasSubstr("Info cc"));
@@ -202,13 +207,14 @@ TEST_F(QuillexCli, FolderNamesDifferEvenWhereTheFileSystemIgnoresCase) {
     ASSERT_EQ(run.Exit, 0) << run.Err;
     const std::string folders[] = {"x.zqtf.quillex", "x.zqtf.2.quillex", "X.zqtf.2.2.quillex"};
     EXPECT_EQ(run.Out, out + folders[0] + "/index.html\n" + out + folders[1] + "/index.html\n" + out +
-                           folders[2] + "/index.html\n");
+                           folders[2] + "/index.html\n" + out + "index.html\n");
     std::set<std::string> folded;
     for (const auto& entry : fs::directory_iterator(out)) {
       std::string name = entry.path().filename().string();
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
       folded.insert(name);
     }
+    folded.erase("index.html");
     EXPECT_EQ(folded.size(), 3u) << "names equal but for case";
     for (size_t i = 0; i < 3; ++i)
       EXPECT_THAT(test::ReadTextFile(out + folders[i] + "/index.html"), HasSubstr(files[i])) << i;
@@ -412,10 +418,11 @@ TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
   QuillexRun run = Quillex({"--json", Sample, Hidden, In.Path() + "missing"});
   EXPECT_EQ(run.Exit, 2);
   const std::string row = [] {
-    std::string empty = "\"id\":\"\",\"type\":\"\",\"size\":\"\",\"offset\":\"\"";
-    return "{\"name\":\"Info k1v<\"," + empty + ",\"value\":\"\",\"children\":[" + "{\"name\":\"k\"," +
-           empty + ",\"value\":\"1\",\"children\":[]}," + "{\"name\":\"v\"," + empty +
-           ",\"value\":\"<\",\"children\":[]}]}";
+    const std::string group = "{\"group\":\"Info k1v<\",";
+    const std::string empty = "\"id\":\"\",\"type\":\"\",\"size\":\"\",\"offset\":\"\"";
+    return group + "\"name\":\"Info k1v<\"," + empty + ",\"value\":\"\",\"raw\":null,\"children\":[" + group +
+           "\"name\":\"k\"," + empty + ",\"value\":\"1\",\"raw\":null,\"children\":[]}," + group +
+           "\"name\":\"v\"," + empty + ",\"value\":\"<\",\"raw\":null,\"children\":[]}]}";
   }();
   EXPECT_THAT(run.Out,
               HasSubstr("[{\"file\":\"" + Sample + "\",\"tabs\":[\n{\"caption\":\"Info k1v<\",\"rows\":[" +
@@ -426,138 +433,6 @@ TEST_F(QuillexCli, JsonGivesEveryFilesTabsAndRowsFromTheTree) {
   EXPECT_EQ(run.Out.substr(run.Out.size() - 3), "}]\n");
   EXPECT_TRUE(Out.Files().empty());
 }
-
-// A JSON document read back by a strict reader of the tests' own: a raw control character in a
-// string, an unknown escape or anything after the value fails the reading. quillex writes objects,
-// arrays, strings and whole numbers, and writes text beyond ASCII as UTF-8, never as surrogates.
-struct JsonValue {
-  enum TKind { jkNumber, jkString, jkArray, jkObject } Kind = jkNumber;
-  std::string Text;  // a string's decoded text, a number's digits
-  std::vector<JsonValue> Items;
-  std::vector<std::pair<std::string, JsonValue>> Members;
-
-  const JsonValue& operator[](size_t AIndex) const { return Items.at(AIndex); }
-  const JsonValue& operator[](const std::string& AKey) const {
-    for (const auto& [key, value] : Members)
-      if (key == AKey) return value;
-    throw std::out_of_range("no member " + AKey);
-  }
-};
-
-class JsonReader {
- public:
-  // Throws std::runtime_error naming the offset of the first fault.
-  static JsonValue Read(const std::string& AText) {
-    JsonReader reader(AText);
-    JsonValue value = reader.Value();
-    reader.Space();
-    if (reader.FAt != AText.size()) reader.Fail("text after the value");
-    return value;
-  }
-
- private:
-  explicit JsonReader(const std::string& AText) : FText(AText) {}
-
-  [[noreturn]] void Fail(const std::string& AWhy) const {
-    throw std::runtime_error(AWhy + " at offset " + std::to_string(FAt));
-  }
-  char Peek() const { return FAt < FText.size() ? FText[FAt] : '\0'; }
-  bool Take(char AChar) {
-    if (Peek() != AChar) return false;
-    ++FAt;
-    return true;
-  }
-  void Expect(char AChar) {
-    if (!Take(AChar)) Fail(std::string("expected '") + AChar + "'");
-  }
-  void Space() {
-    while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n') ++FAt;
-  }
-
-  // The elements of an array or members of an object up to AClose, each read by AElement.
-  template <class F>
-  void List(char AClose, F AElement) {
-    Space();
-    if (Take(AClose)) return;
-    do {
-      Space();
-      AElement();
-      Space();
-    } while (Take(','));
-    Expect(AClose);
-  }
-
-  JsonValue Value() {
-    Space();
-    JsonValue v;
-    if (Take('{')) {
-      v.Kind = JsonValue::jkObject;
-      List('}', [&] {
-        std::string key = String();
-        Space();
-        Expect(':');
-        v.Members.emplace_back(std::move(key), Value());
-      });
-    } else if (Take('[')) {
-      v.Kind = JsonValue::jkArray;
-      List(']', [&] { v.Items.push_back(Value()); });
-    } else if (Peek() == '"') {
-      v.Kind = JsonValue::jkString;
-      v.Text = String();
-    } else {
-      while (std::isdigit(static_cast<unsigned char>(Peek()))) v.Text += FText[FAt++];
-      if (v.Text.empty() || (v.Text.size() > 1 && v.Text[0] == '0')) Fail("expected a value");
-    }
-    return v;
-  }
-
-  std::string String() {
-    Expect('"');
-    std::string out;
-    for (;;) {
-      if (FAt >= FText.size()) Fail("unterminated string");
-      const auto c = static_cast<unsigned char>(FText[FAt]);
-      if (c < 0x20) Fail("raw control character " + std::to_string(c) + " in a string");
-      ++FAt;
-      if (c == '"') return out;
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      static constexpr std::pair<char, char> kShort[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
-                                                         {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'}};
-      const char e = Peek();
-      ++FAt;
-      const auto found =
-          std::find_if(std::begin(kShort), std::end(kShort), [&](auto p) { return p.first == e; });
-      if (found != std::end(kShort)) {
-        out += found->second;
-      } else if (e == 'u' && FAt + 4 <= FText.size() &&
-                 std::all_of(FText.begin() + static_cast<std::ptrdiff_t>(FAt),
-                             FText.begin() + static_cast<std::ptrdiff_t>(FAt + 4),
-                             [](unsigned char h) { return std::isxdigit(h); })) {
-        const auto code = static_cast<unsigned>(std::stoul(FText.substr(FAt, 4), nullptr, 16));
-        FAt += 4;
-        if (code >= 0xD800 && code <= 0xDFFF) Fail("a surrogate");
-        if (code < 0x80) {
-          out += static_cast<char>(code);
-        } else if (code < 0x800) {
-          out += static_cast<char>(0xC0 | code >> 6);
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          out += static_cast<char>(0xE0 | code >> 12);
-          out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-      } else {
-        Fail("unknown escape");
-      }
-    }
-  }
-
-  const std::string& FText;
-  size_t FAt = 0;
-};
 
 TEST(QuillexText, JsonStringsEscapeEveryControlCharacter) {
   for (int c = 0; c < 0x20; ++c) {
@@ -606,10 +481,11 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_EQ(run.Exit, 2);
   EXPECT_THAT(run.Err, HasSubstr("quillex: " + Hidden + ": no metadata to show\n"));
   EXPECT_THAT(run.Err, HasSubstr("quillex: cannot open " + missing + ": No such file or directory\n"));
-  EXPECT_THAT(run.Err, HasSubstr("quillex: " + unknown + ": no metadata to show\n"));
+  EXPECT_THAT(run.Err, HasSubstr("quillex: " + unknown + ": unknown format (starts with 01 02 03 04)\n"));
   EXPECT_THAT(run.Err, HasSubstr("[1/4] "));
   EXPECT_THAT(run.Err, HasSubstr("\n4 files, 1 shown, 2 without metadata, 1 error\n"));
-  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "several files: one folder per file";
+  EXPECT_THAT(Out.Files(), ElementsAre("index.html", "sample.zqtf.quillex"))
+      << "several files: one folder per file";
 
   EXPECT_EQ(Quillex({Hidden, "-o", Out.Path()}).Exit, 1);
   QuillexRun usage = Quillex({"--bogus"});
@@ -618,6 +494,12 @@ TEST_F(QuillexCli, ExitCodesAndMessagesPerFile) {
   EXPECT_EQ(Quillex({}).Exit, 2);
   EXPECT_EQ(Quillex({Sample, "-o"}).Exit, 2);
   EXPECT_EQ(Quillex({"--list", "--json", Sample}).Exit, 2);
+  EXPECT_EQ(Quillex({"--tags", "--json", Sample}).Exit, 2);
+  EXPECT_EQ(Quillex({"--list", "--tags", Sample}).Exit, 2);
+  QuillexRun alone = Quillex({"--only", "x", Sample});
+  EXPECT_EQ(alone.Exit, 2);
+  EXPECT_THAT(alone.Err, HasSubstr("--only goes with --tags or --json"));
+  EXPECT_EQ(Quillex({"--tags", Sample, "--only"}).Exit, 2);
 }
 
 TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
@@ -637,9 +519,10 @@ TEST_F(QuillexCli, AFailingFileKeepsTheTabsBuiltBeforeAndReportsWhy) {
   QuillexRun run = Quillex({Sample, failing, "-o", Out.Path()});
   EXPECT_EQ(run.Exit, 1);
   EXPECT_THAT(run.Err, HasSubstr(failing + ": Test format error"));
-  EXPECT_THAT(Out.Files(), ElementsAre("sample.zqtf.quillex")) << "no folder for a failed load";
+  EXPECT_THAT(Out.Files(), ElementsAre("index.html", "sample.zqtf.quillex")) << "no folder for a failed load";
   const std::string shown = Out.Path() + "sample.zqtf.quillex/";
-  EXPECT_EQ(run.Out, shown + "index.html\n") << "only the shown file has an index";
+  EXPECT_EQ(run.Out, shown + "index.html\n" + Out.Path() + "index.html\n")
+      << "only the shown file has an index, then the run's own";
   for (const char* page :
        {"01-Info_k1v_.html", "02-TzorTestThumbSegment.html", "03-TzorTestExtraSegment.html"}) {
     const std::string text = test::ReadTextFile(shown + page);
@@ -655,6 +538,252 @@ TEST_F(QuillexCli, DetectStringHelpAndVersion) {
   EXPECT_EQ(detect.Out, "[0]=\"Z\"&[1]=\"Q\"&[2]=\"T\"&[3]=\"F\"|MULTIMEDIA\n");
   EXPECT_THAT(Quillex({"--help"}).Out, HasSubstr("Usage: quillex [-r] FILE..."));
   EXPECT_THAT(Quillex({"--version"}).Out, HasSubstr("zorQuillex"));
+}
+
+TEST_F(QuillexCli, ManPageAndCompletionKnowEveryOptionOfTheUsage) {
+  const std::string usage = Quillex({"--help"}).Out;
+  const std::string page = test::ReadTextFile(std::string(ZOR_CLI_DIR) + "/quillex.1");
+  const std::string completion = test::ReadTextFile(std::string(ZOR_CLI_DIR) + "/quillex.bash-completion");
+  ASSERT_FALSE(page.empty());
+  ASSERT_FALSE(completion.empty());
+  // The page writes "-" as "\-".
+  std::string roff;
+  for (size_t i = 0; i < page.size(); ++i)
+    if (!(page[i] == '\\' && i + 1 < page.size() && page[i + 1] == '-')) roff += page[i];
+  std::set<std::string> options;
+  for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
+    size_t end = at + 1;
+    while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-'))
+      ++end;
+    if (end - at > 2) options.insert(usage.substr(at + 1, end - at - 1));
+  }
+  EXPECT_GE(options.size(), 12u);
+  // The option as a word of its own, not the start of a longer one.
+  const auto names = [](const std::string& AText, const std::string& AOption) {
+    for (size_t at = AText.find(AOption); at != std::string::npos; at = AText.find(AOption, at + 1)) {
+      const size_t end = at + AOption.size();
+      if (end == AText.size() || !(std::isalnum(static_cast<unsigned char>(AText[end])) || AText[end] == '-'))
+        return true;
+    }
+    return false;
+  };
+  for (const auto& option : options) {
+    EXPECT_TRUE(names(roff, option)) << "the manual page lacks " << option;
+    EXPECT_TRUE(names(completion, option)) << "the completion lacks " << option;
+  }
+}
+
+// ---- --tags, --only and --json for scripts ----
+
+TEST_F(QuillexCli, TagsListOneLinePerEntryWithTheFileFirstWhenThereAreSeveral) {
+  QuillexRun one = Quillex({"--tags", Sample});
+  ASSERT_EQ(one.Exit, 0) << one.Err;
+  EXPECT_EQ(one.Out, "Info k1v<\t\tk\t1\nInfo k1v<\t\tv\t<\n");
+
+  // Names and values holding tabs, line breaks, backslashes and bytes that are not UTF-8 keep
+  // every line to its columns.
+  const std::string odd = In.Write("-odd\tname\nx\xFF.zqtf", TestFile({{'I', "a\tb\nc\\"}}));
+  QuillexRun several = Quillex({"--tags", odd, Sample});
+  ASSERT_EQ(several.Exit, 0) << several.Err;
+  const std::string oddColumn = In.Path() + "-odd\\tname\\nx\\xff.zqtf\t";
+  EXPECT_EQ(several.Out, oddColumn + "Info a\\tb\\nc\\\\\t\ta\t\\t\n" + oddColumn +
+                             "Info a\\tb\\nc\\\\\t\tb\t\\n\n" + oddColumn +
+                             "Info a\\tb\\nc\\\\\t\tc\t\\\\\n" + Sample + "\tInfo k1v<\t\tk\t1\n" + Sample +
+                             "\tInfo k1v<\t\tv\t<\n");
+  EXPECT_TRUE(Out.Files().empty()) << "a listing writes nothing";
+
+  // A folder stands for several files even when it holds one.
+  fs::create_directories(In.Path() + "one");
+  const std::string only = In.Write("one/a.zqtf", TestFile({{'I', "k1"}}));
+  EXPECT_EQ(Quillex({"--tags", In.Path() + "one"}).Out, only + "\tInfo k1\t\tk\t1\n");
+}
+
+TEST_F(QuillexCli, OnlyKeepsTheMatchingEntriesAndNothingMatchingIsNoError) {
+  EXPECT_EQ(Quillex({"--tags", "--only", "V", Sample}).Out, "Info k1v<\t\tv\t<\n");
+  EXPECT_EQ(Quillex({"--tags", "--only=info*:k", Sample}).Out, "Info k1v<\t\tk\t1\n");
+  EXPECT_EQ(Quillex({"--tags", "--only", "k", "--only", "v", Sample}).Out,
+            "Info k1v<\t\tk\t1\nInfo k1v<\t\tv\t<\n");
+  QuillexRun none = Quillex({"--tags", "--only", "nothing*", Sample});
+  EXPECT_EQ(none.Exit, 0);
+  EXPECT_EQ(none.Out, "");
+
+  // JSON keeps the rows above a kept row; tabs left without rows go.
+  QuillexRun json = Quillex({"--json", "--only", "v", Sample});
+  ASSERT_EQ(json.Exit, 0) << json.Err;
+  JsonValue files;
+  ASSERT_NO_THROW(files = JsonReader::Read(json.Out)) << json.Out;
+  ASSERT_EQ(files[0]["tabs"].Items.size(), 1u);
+  const JsonValue& root = files[0]["tabs"][0]["rows"][0];
+  EXPECT_EQ(root["name"].Text, "Info k1v<");
+  ASSERT_EQ(root["children"].Items.size(), 1u);
+  EXPECT_EQ(root["children"][0]["name"].Text, "v");
+  EXPECT_EQ(root["children"][0]["group"].Text, "Info k1v<");
+  EXPECT_EQ(root["children"][0]["raw"].Kind, JsonValue::jkNull);
+
+  QuillexRun nothing = Quillex({"--json", "--only", "nothing", Sample});
+  EXPECT_EQ(nothing.Exit, 0);
+  EXPECT_EQ(nothing.Out, "[{\"file\":\"" + Sample + "\",\"tabs\":[]}]\n");
+}
+
+TEST_F(QuillexCli, JsonKeepsTheBytesOfANameThatIsNotUtf8) {
+  const std::string name = In.Write("bad\xFF\tname.zqtf", TestFile({{'I', "k1"}}));
+  QuillexRun run = Quillex({"--json", name, Sample});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  JsonValue files;
+  ASSERT_NO_THROW(files = JsonReader::Read(run.Out)) << run.Out;
+  EXPECT_EQ(files[0]["file"].Text, In.Path() + "bad\xEF\xBF\xBD\tname.zqtf");
+  std::string hex;
+  for (unsigned char c : name) hex += IntToHex(c, 2);
+  std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(files[0]["fileHex"].Text, hex);
+  EXPECT_THROW(files[1]["fileHex"], std::out_of_range) << "a name in UTF-8 needs none";
+}
+
+// A folder holds whatever lies in it: files in no known format are counted, not errors, and only a
+// FILE the user named says, by the exit status, that it held nothing.
+TEST_F(QuillexCli, FolderRunsSkipUnknownFormatsAndOnlyNamedFilesSetTheStatus) {
+  fs::create_directories(In.Path() + "mixed");
+  fs::create_directories(In.Path() + "unknown");
+  In.Write("mixed/a.zqtf", TestFile({{'I', "aa"}}));
+  In.Write("mixed/b.txt", {'t', 'e', 'x', 't'});
+  In.Write("mixed/c.zqtf", HiddenOnly());
+  In.Write("unknown/x.pdf", {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', '%'});
+  In.Write("unknown/y.bin", {});
+  const std::string pdf = In.Path() + "unknown/x.pdf", empty = In.Path() + "unknown/y.bin";
+  const std::string mixed = In.Path() + "mixed", unknown = In.Path() + "unknown";
+  const struct {
+    std::vector<std::string> Args;
+    int Exit;
+    std::vector<std::string> Err;
+  } kCases[] = {
+      {{mixed}, 0, {"3 files, 1 shown, 1 without metadata, 0 errors, 1 file in an unknown format skipped\n"}},
+      {{unknown},
+       0,
+       {"2 files, 0 shown, 0 without metadata, 0 errors, 2 files in unknown formats skipped\n"}},
+      {{pdf}, 1, {pdf + ": unknown format (starts with 25 50 44 46 2D 31 2E 34)\n"}},
+      {{empty}, 1, {empty + ": unknown format (an empty file)\n"}},
+      {{Hidden}, 1, {Hidden + ": no metadata to show\n"}},
+      {{mixed, pdf},
+       1,
+       {"4 files, 1 shown, 2 without metadata, 0 errors, 1 file in an unknown format skipped\n"}},
+      {{mixed, Sample}, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Args[0]);
+    std::vector<std::string> args{"--list"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    QuillexRun run = Quillex(args);
+    EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+    for (const auto& text : c.Err) EXPECT_THAT(run.Err, HasSubstr(text));
+    EXPECT_THAT(run.Err, Not(HasSubstr("b.txt"))) << "skipped unknown files are counted, not named";
+    EXPECT_THAT(run.Out, Not(HasSubstr("b.txt")));
+  }
+  QuillexRun reports = Quillex({mixed, "-o", Out.Path()});
+  EXPECT_EQ(reports.Exit, 0) << reports.Err;
+  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "index.html"));
+  EXPECT_THAT(Quillex({"--help"}).Out, HasSubstr("Formats read: JPEG"));
+}
+
+TEST_F(QuillexCli, ARunOverSeveralFilesWritesAnIndexOfItsReports) {
+  const std::string odd = In.Write("a b#%.zqtf", TestFile({{'I', "aa"}}));
+  QuillexRun run = Quillex({Sample, odd, Hidden, "-o", Out.Path()});
+  ASSERT_EQ(run.Exit, 1) << run.Err;
+  EXPECT_THAT(run.Out, testing::EndsWith("\n" + Out.Path() + "index.html\n"));
+  const std::string index = test::ReadTextFile(Out.Path() + "index.html");
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(index.data(), index.size())) << index;
+  const auto rows = doc.select_nodes("//table[@id='files']/tbody/tr");
+  ASSERT_EQ(rows.size(), 2u) << "one row per report, in input order";
+  EXPECT_STREQ(rows[0].node().select_node("td[2]/a").node().attribute("href").value(),
+               "sample.zqtf.quillex/index.html");
+  EXPECT_STREQ(rows[0].node().select_node("td[1]/a/img").node().attribute("src").value(),
+               "sample.zqtf.quillex/img/zorMetaTempFile0000.jpg")
+      << "the thumbnail is the report's own picture";
+  EXPECT_TRUE(fs::exists(Out.Path() + "sample.zqtf.quillex/img/zorMetaTempFile0000.jpg"));
+  EXPECT_STREQ(rows[0].node().select_node("td[3]").node().child_value(), "TestFormat");
+  EXPECT_STREQ(rows[1].node().select_node("td[2]/a").node().attribute("href").value(),
+               "a%20b%23%25.zqtf.quillex/index.html");
+  EXPECT_STREQ(rows[1].node().select_node("td[2]/a").node().child_value(), odd.c_str());
+  EXPECT_EQ(rows[1].node().select_node("td[1]/a").node(), pugi::xml_node()) << "no thumbnail, no picture";
+  EXPECT_EQ(doc.select_nodes("//thead/tr/th[@onclick]").size(), 7u) << "every column sorts";
+  EXPECT_THAT(index, HasSubstr("(1 file without one)"));
+
+  // The next run replaces the index as a whole, and a folder run does not take it for a photo.
+  ASSERT_EQ(Quillex({odd, Sample, "-o", Out.Path()}).Exit, 0);
+  const std::string again = test::ReadTextFile(Out.Path() + "index.html");
+  EXPECT_LT(again.find("a%20b%23%25.zqtf.quillex"), again.find("sample.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(), ElementsAre("a b#%.zqtf.quillex", "index.html", "sample.zqtf.quillex"))
+      << "no work folder left";
+  QuillexRun listed = Quillex({"--list", Out.Path()});
+  EXPECT_EQ(listed.Err, "0 files, 0 shown, 0 without metadata, 0 errors\n");
+
+  // A single report needs no index.
+  test::ScratchFolder single;
+  ASSERT_EQ(Quillex({Sample, "-o", single.Path() + "r"}).Exit, 0);
+  EXPECT_THAT(single.Files(), ElementsAre("r"));
+}
+
+TEST_F(QuillexCli, AnIndexQuillexDidNotWriteIsNeverReplaced) {
+  const std::vector<uint8_t> mine = {'m', 'y', ' ', 'p', 'a', 'g', 'e'};
+  const std::string other = In.Write("other.zqtf", TestFile({{'I', "aa"}}));
+  In.Write("index.html", mine);
+  test::ScratchFolder linked;
+  fs::create_symlink(In.Path() + "index.html", linked.Path() + "index.html");
+  for (const std::string& folder : {In.Path(), linked.Path()}) {
+    SCOPED_TRACE(folder);
+    QuillexRun run = Quillex({Sample, other, "-o", folder});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_THAT(run.Err, HasSubstr("quillex: the run's index: cannot write " + folder + "index.html: "));
+    EXPECT_THAT(run.Out, HasSubstr(folder + "sample.zqtf.quillex/index.html\n")) << "the reports are written";
+    EXPECT_EQ(test::ReadWholeFile(In.Path() + "index.html"), mine);
+  }
+  EXPECT_TRUE(fs::is_symlink(linked.Path() + "index.html"));
+}
+
+// What a terminal shows when standard output and standard error share it: "\r" goes back to the
+// start of the line, ESC [ K clears the rest of it.
+std::vector<std::string> TerminalLines(const std::string& AText) {
+  std::vector<std::string> lines(1);
+  size_t column = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    std::string& line = lines.back();
+    if (AText.compare(i, 3, "\x1b[K") == 0) {
+      line.resize(std::min(line.size(), column));
+      i += 2;
+    } else if (AText[i] == '\r') {
+      column = 0;
+    } else if (AText[i] == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else {
+      if (column < line.size())
+        line[column] = AText[i];
+      else
+        line += AText[i];
+      ++column;
+    }
+  }
+  return lines;
+}
+
+TEST_F(QuillexCli, OnATerminalProgressNeverSharesALineWithWhatIsPrinted) {
+  const std::string other = In.Write("other.zqtf", TestFile({{'I', "aa"}}));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{Sample, other, Hidden, "-o", Out.Path() + "serial", "-j", "1"},
+        std::vector<std::string>{Sample, other, Hidden, "-o", Out.Path() + "workers", "-j", "2"},
+        std::vector<std::string>{"--tags", Sample, other, Hidden},
+        std::vector<std::string>{"--json", Sample, other}}) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    std::ostringstream screen;
+    RunQuillex(args, screen, screen, true);
+    EXPECT_THAT(screen.str(), HasSubstr("[2/")) << "the progress is shown";
+    for (const std::string& line : TerminalLines(screen.str()))
+      EXPECT_TRUE(line.find('[') != 0 || line.find("] ") == std::string::npos || line.rfind("[{", 0) == 0)
+          << "a progress line was left standing: " << line;
+  }
+  std::ostringstream out, err;
+  RunQuillex({"--tags", Sample, other}, out, err, false);
+  EXPECT_THAT(err.str(), Not(HasSubstr("[1/"))) << "no progress where standard error is no terminal";
 }
 
 // ---- folders as arguments ----
@@ -675,8 +804,8 @@ TEST_F(QuillexCli, AFolderStandsForItsFilesInNameOrder) {
 
   QuillexRun deep = Quillex({photos + "/", "-r", "-o", Out.Path()});
   EXPECT_EQ(deep.Exit, 0) << deep.Err;
-  EXPECT_THAT(Out.Files(),
-              ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "c.zqtf.quillex", "d.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "c.zqtf.quillex", "d.zqtf.quillex",
+                                       "index.html"));
   EXPECT_EQ(deep.Err, "4 files, 4 shown, 0 without metadata, 0 errors\n");
 
   // Reports written inside the folder are not taken for photos on the next run.
@@ -711,7 +840,8 @@ TEST_F(QuillexCli, AFolderRunNamesAndCountsWhatItSkips) {
   EXPECT_THAT(deep.Err,
               HasSubstr("quillex: " + photos + "/to-sub: skipped: a link to a folder, not followed\n"));
   EXPECT_THAT(deep.Err, HasSubstr("7 files, 3 shown, 0 without metadata, 0 errors, 4 skipped\n"));
-  EXPECT_THAT(Out.Files(), ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "to-a.zqtf.quillex"));
+  EXPECT_THAT(Out.Files(),
+              ElementsAre("a.zqtf.quillex", "b.zqtf.quillex", "index.html", "to-a.zqtf.quillex"));
 }
 
 TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
@@ -722,10 +852,10 @@ TEST_F(QuillexCli, ThousandsOfFilesInOneRun) {
     In.Write(name, i % 2 ? HiddenOnly() : TestFile({{'I', std::to_string(i)}}));
   }
   QuillexRun run = Quillex({In.Path() + "many", "-o", Out.Path()});
-  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Exit, 0) << "files met in a folder that show nothing leave the status alone";
   EXPECT_THAT(run.Err, HasSubstr("2000 files, 1000 shown, 1000 without metadata, 0 errors\n"));
-  EXPECT_EQ(Out.Files().size(), 1000u);
-  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1000);
+  EXPECT_EQ(Out.Files().size(), 1001u) << "a folder per report and the run's index";
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1001);
 }
 
 TEST_F(QuillexCli, ABatchKeepsNothingOfTheReportsItFinished) {
@@ -781,7 +911,7 @@ TEST_F(QuillexCli, ReportPathsArePrintedWithControlCharactersShown) {
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Out, Out.Path() + "esc?]0;title?.zqtf.quillex/index.html\n" + Out.Path() +
                          "new?line.zqtf.quillex/index.html\n" + Out.Path() +
-                         "c1?31m.zqtf.quillex/index.html\n");
+                         "c1?31m.zqtf.quillex/index.html\n" + Out.Path() + "index.html\n");
   for (const auto& name : names) EXPECT_TRUE(fs::exists(Out.Path() + name + ".quillex/index.html")) << name;
   QuillexRun list = Quillex({"--list", args[0], args[1]});
   EXPECT_THAT(list.Out, HasSubstr("== " + In.Path() + "esc?]0;title?.zqtf\n"));
@@ -958,7 +1088,7 @@ TEST_F(QuillexCli, AWorkerThatStopsCostsOnlyTheFileItWasReading) {
     QuillexRun run = Quillex(args);
     EXPECT_TRUE(NoChildLeft());
     EXPECT_EQ(run.Exit, 2);
-    EXPECT_EQ(run.Out, expectedOut);
+    EXPECT_EQ(run.Out, expectedOut + out.Path() + "index.html\n");
     EXPECT_EQ(run.Err, expectedErr + "7 files, " + std::to_string(7 - stopping.size()) +
                            " shown, 0 without metadata, " + std::to_string(stopping.size()) +
                            (stopping.size() == 1 ? " error\n" : " errors\n"));
@@ -982,7 +1112,9 @@ TEST_F(QuillexCli, AFailedStandardOutputStopsTheWorkersBetweenTwoReports) {
 }
 
 TEST(QuillexJobRecords, ComeWholeHoweverTheBytesAreCut) {
-  const TzorJobResult sent[] = {{1, "a line\n", "", ""}, {2, "", std::string(300, 'e'), ""}, {0, "", "", ""}};
+  const TzorJobResult sent[] = {{1, "a line\n", "", "", std::string("facts\0of a file", 15)},
+                                {2, "", std::string(300, 'e'), "", ""},
+                                {0, "", "", "", ""}};
   std::string stream;
   for (size_t i = 0; i < 3; ++i) stream += EncodeJobRecord(7 + i * 3, sent[i]);
   for (size_t cut : {size_t{1}, size_t{5}, size_t{29}, stream.size()}) {
@@ -1000,6 +1132,7 @@ TEST(QuillexJobRecords, ComeWholeHoweverTheBytesAreCut) {
       EXPECT_EQ(got[i].second.Outcome, sent[i].Outcome);
       EXPECT_EQ(got[i].second.Out, sent[i].Out);
       EXPECT_EQ(got[i].second.Err, sent[i].Err);
+      EXPECT_EQ(got[i].second.Facts, sent[i].Facts);
     }
     EXPECT_EQ(reader.Pending(), 0u);
   }
@@ -1013,12 +1146,14 @@ TEST(QuillexJobRecords, ComeWholeHoweverTheBytesAreCut) {
   EXPECT_FALSE(cutShort.Next(index, result));
   EXPECT_FALSE(cutShort.Damaged());
   // Lengths no record can have are damage, not a wait for gigabytes.
-  std::string damaged = EncodeJobRecord(0, sent[0]);
-  damaged.replace(12, 8, std::string(8, '\xFF'));
-  TzorJobRecordReader reader;
-  reader.Feed(damaged);
-  EXPECT_FALSE(reader.Next(index, result));
-  EXPECT_TRUE(reader.Damaged());
+  for (size_t at : {12, 20, 28}) {
+    std::string damaged = EncodeJobRecord(0, sent[0]);
+    damaged.replace(at, 8, std::string(8, '\xFF'));
+    TzorJobRecordReader reader;
+    reader.Feed(damaged);
+    EXPECT_FALSE(reader.Next(index, result)) << at;
+    EXPECT_TRUE(reader.Damaged()) << at;
+  }
 }
 
 TEST(QuillexCaptions, BecomeSafeFileNames) {
