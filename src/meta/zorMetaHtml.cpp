@@ -472,7 +472,7 @@ void HtmlReportFileFailure(TzorStrings& AStrings, const std::string& AHtmlTab, s
 // ---- report pages ----
 
 TzorHTMLImgRec ViewerImgRec(const void* AOwner) {
-  return {ViewerPictureFolder(), "", true, AOwner};
+  return {ViewerPictureFolder(), "", true, nullptr, AOwner};
 }
 
 TzorStrings BuildSegmentReport(TzorMetaFileSegment& ASegment, const TzorHTMLImgRec& AImgRec) {

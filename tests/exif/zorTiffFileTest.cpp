@@ -384,8 +384,9 @@ TEST(ExifStartup, TiffClassesAreRegisteredAfterTheFormatsBeforeThem) {
   ASSERT_NE(at + 1, classes.end());
   EXPECT_EQ(*(at + 1), &TzorTiffMMFile::StaticClass());
   ASSERT_NE(GetExifEntryClassList(), nullptr);
-  // The 97 EXIF entry classes, then the eighteen maker-note classes.
-  EXPECT_EQ(GetExifEntryClassList()->size(), 97u + 18u);
+  // The 97 EXIF entry classes, then the eighteen maker-note classes and the one vendor described
+  // as data (Canon).
+  EXPECT_EQ(GetExifEntryClassList()->size(), 97u + 18u + 1u);
   FinalizeQuillex();
   EXPECT_EQ(GetExifEntryClassList(), nullptr);
 }

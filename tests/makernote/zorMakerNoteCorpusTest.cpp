@@ -221,8 +221,8 @@ TEST_F(MakerNoteCorpus, BlockListsAndPicturesInsideMakerNotes) {
 }
 
 TEST_F(MakerNoteCorpus, MakerNotesWithoutAKnownSignatureStayHexDumps) {
-  // Nikon.jpg and Casio.jpg start their directories without a signature; Canon never has one.
-  for (const char* name : {"Nikon.jpg", "Casio.jpg", "Canon.jpg"}) {
+  // Nikon.jpg and Casio.jpg start their directories without a signature.
+  for (const char* name : {"Nikon.jpg", "Casio.jpg"}) {
     SCOPED_TRACE(name);
     auto file = Load(Root() / name);
     ASSERT_NE(file, nullptr);
@@ -231,6 +231,31 @@ TEST_F(MakerNoteCorpus, MakerNotesWithoutAKnownSignatureStayHexDumps) {
     EXPECT_STREQ(note->ClassName(), "TzorExifMakerNoteEntryEx");
     EXPECT_EQ(note->Exif(), nullptr);
   }
+}
+
+TEST_F(MakerNoteCorpus, CanonMakerNotesAreChosenByTheMakeAndNamed) {
+  // Values as another reader gives them for this file.
+  auto file = Load(Root() / "Canon.jpg");
+  ASSERT_NE(file, nullptr);
+  TzorExifMakerNoteEntryEx* note = NoteOf(*file);
+  ASSERT_NE(note, nullptr);
+  EXPECT_STREQ(note->ClassName(), "TzorExifMakerNoteCanonEntry");
+  ASSERT_NE(note->Exif(), nullptr);
+  ASSERT_GT(note->Exif()->IFDCount(), 0);
+  TzorExifCustomIFD* directory = note->Exif()->IFDs(0);
+  const std::pair<TzorExifTag, std::string> named[] = {
+      {0x0006, "CanonImageType"}, {0x0007, "CanonFirmwareVersion"}, {0x0009, "OwnerName"}};
+  for (const auto& [tag, name] : named) {
+    TzorExifEntry* entry = directory->FindEntry(tag, false);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->GetName(), name);
+  }
+  EXPECT_EQ(TextOf(*directory->FindEntry(0x0006, false)), "CRW:EOS DIGITAL REBEL CMOS RAW");
+  EXPECT_EQ(TextOf(*directory->FindEntry(0x0007, false)), "Firmware Version 1.1.1");
+  EXPECT_EQ(TextOf(*directory->FindEntry(0x0009, false)), "Phil Harvey");
+  const std::string settings = directory->FindEntry(0x0001, false)->GetValue();
+  EXPECT_NE(settings.find("Quality: RAW; CanonFlashMode: Off"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("FocusMode: Manual Focus"), std::string::npos) << settings;
 }
 
 }  // namespace
