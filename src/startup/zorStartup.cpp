@@ -7,6 +7,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
 #include "photoshop/zorPhotoshopClasses.h"
+#include "png/zorPngClasses.h"
 #include "riff/zorRIFFClasses.h"
 #include "xmp/zorJpegFileXMPSegment.h"
 
@@ -28,7 +29,9 @@ void InitializeQuillex() {
   RegisterOLE2Classes();       // file class 5 (OLE2), the FlashPix segments, property-set classes
   RegisterXMPClasses();        // the XMP segments
   RegisterPhotoshopClasses();  // the Photoshop segments, image-resource block classes
-  RegisterRIFFClasses();       // the last file classes (RIFF, PAL, ANI), their chunk classes
+  RegisterRIFFClasses();       // the last of the first file classes (RIFF, PAL, ANI), their chunk classes
+  // The later formats: asked only when none of the first ones recognises a file.
+  RegisterPngClasses();  // PNG files and their chunk classes
 }
 
 void FinalizeQuillex() {
@@ -41,6 +44,7 @@ void FinalizeQuillex() {
   UnregisterOLE2Classes();
   ClearPhotoshopClasses();
   UnregisterRIFFClasses();
+  UnregisterPngClasses();
   DeleteReportImages();
 }
 
