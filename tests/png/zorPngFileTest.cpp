@@ -8,7 +8,7 @@
 #include "png/zorPngChunks.h"
 #include "xmp/zorXMPPacket.h"
 #include "zorPngBuilder.h"
-#include "zorPngTestSupport.h"
+#include "zorStartedTest.h"
 #include "zorTiffBuilder.h"
 
 namespace zor {

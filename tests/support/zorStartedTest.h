@@ -1,5 +1,6 @@
-// Helpers of the PNG and WebP tests: loading bytes through the registry as the viewer does, the
-// rows a node's items give, and a segment's page checked to be well-formed.
+// Tests over every registered format, as the viewer starts them: loading bytes through the
+// registry, the rows of name and value a node holds, and a segment's page checked to be
+// well-formed.
 #pragma once
 
 #include <gtest/gtest.h>
