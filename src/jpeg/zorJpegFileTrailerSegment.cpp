@@ -22,9 +22,15 @@ constexpr TzorTrailerSignature kStartSignatures[] = {
     {0, std::string_view("\x89PNG\r\n\x1A\n", 8), "PNG picture"},
     {4, "ftyp", "ISO media file (MP4, QuickTime, HEIF)"},
     {0, "RIFF", "RIFF file"},
+    {0, "AXS!", "AFCP trailer"},
 };
-// Samsung phones end their trailer with "SEFT".
-constexpr TzorTrailerSignature kEndSignatures[] = {{4, "SEFT", "Samsung trailer"}};
+// Trailers known by their last bytes: the offset counts back from the end of the file.
+constexpr TzorTrailerSignature kEndSignatures[] = {
+    {4, "SEFT", "Samsung trailer"},
+    {12, "AXS!", "AFCP trailer"},
+    {4, "\xA1\xB2\xC3\xD4", "FotoStation trailer"},
+    {8, "cbipcbbl", "Photo Mechanic trailer"},
+};
 
 bool HasBytesAt(TzorStream& AStream, int64_t AAt, std::string_view ABytes) {
   if (AAt < 0 || AAt + static_cast<int64_t>(ABytes.size()) > AStream.Size()) return false;

@@ -234,6 +234,10 @@ TEST_F(MultiPicture, WhatFollowsThePicturesIsNamedBySignatureOrShownAsBytes) {
        "ISO media file (MP4, QuickTime, HEIF)"},
       {Concat({Buffer(40, 7), Bytes("SEFH"), Buffer(8, 0), Buffer{20, 0, 0, 0}, Bytes("SEFT")}),
        "Samsung trailer"},
+      {Concat({Bytes("AXS!"), Buffer(20, 3), Bytes("AXS!"), Buffer{0, 0, 0, 0x20}, Buffer(4, 0)}),
+       "AFCP trailer"},
+      {Concat({Buffer(30, 5), Buffer{0xA1, 0xB2, 0xC3, 0xD4}}), "FotoStation trailer"},
+      {Concat({Buffer(30, 5), Bytes("cbipcbbl")}), "Photo Mechanic trailer"},
       {Buffer(300, 0), "Zero padding"},
       {Bytes("some bytes"), "Data"},
   };
