@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "meta/zorMeta.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaRegistry.h"
 #include "meta/zorMetaReportImages.h"
