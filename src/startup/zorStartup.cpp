@@ -7,6 +7,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
 #include "photoshop/zorPhotoshopClasses.h"
+#include "png/zorPngClasses.h"
 #include "riff/zorRIFFClasses.h"
 #include "xmp/zorJpegFileXMPSegment.h"
 
