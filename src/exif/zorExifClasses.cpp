@@ -2,6 +2,7 @@
 
 #include "exif/zorExifEx.h"
 #include "exif/zorJpegFileExifSegment.h"
+#include "exif/zorJpegFileMPFSegment.h"
 #include "exif/zorTiffFile.h"
 
 namespace zor {
@@ -9,6 +10,8 @@ namespace zor {
 void RegisterExifClasses() {
   RegisterTiffFileClasses();
   RegisterJpegFileSegmentClass(&TzorJpegFileExifSegment::StaticClass());
+  // Beyond the first segment classes: its signature keeps it from every segment they read.
+  RegisterJpegFileSegmentClass(&TzorJpegFileMPFSegment::StaticClass());
   RegisterExifEntryClasses();
 }
 

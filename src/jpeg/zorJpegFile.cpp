@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "jpeg/zorJpegFileTrailerSegment.h"
 #include "meta/zorMetaHtml.h"
 #include "meta/zorMetaReportImages.h"
 #include "platform/zorPlatform.h"
@@ -218,8 +219,11 @@ void TzorJpegFile::Walk(TzorStream& AStream, bool ACheckMarker) {
     auto* segment = static_cast<TzorJpegFileSegment*>(segmentClass->Create(this));
     segment->SetStreamOffset(AStream.Position());
     segment->LoadFromStreamEx(AStream, ACheckMarker);
-    if (segment->Marker() == 0xDA)
+    if (segment->Marker() == 0xDA) {
+      const int64_t scanData = AStream.Position();
       New<TzorJpegFileDataSegment>(this)->LoadFromStreamEx(AStream, ACheckMarker);
+      AddJpegTrailer(*this, AStream, scanData);
+    }
   }
   for (int i = 0; i < SegmentCount(); ++i) {
     TzorMetaFileSegment* segment = GetSegment(i);

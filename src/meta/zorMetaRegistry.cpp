@@ -11,6 +11,25 @@ std::vector<const TzorMetaFileClass*>& Registry() {
   return registry;
 }
 
+std::vector<const TzorMetaFileClass*>& LaterRegistry() {
+  static std::vector<const TzorMetaFileClass*> registry;
+  return registry;
+}
+
+// The newest class of ARegistry that recognises the stream at AStart.
+const TzorMetaFileClass* FindIn(const std::vector<const TzorMetaFileClass*>& ARegistry, TzorStream& AStream,
+                                int64_t AStart) {
+  for (auto it = ARegistry.rbegin(); it != ARegistry.rend(); ++it) {
+    AStream.SetPosition(AStart);
+    try {
+      if ((*it)->IsFile(AStream)) return *it;
+    } catch (const std::exception&) {
+      // A test that cannot finish (a short stream) is a "no".
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void RegisterMetaFileClass(const TzorMetaFileClass* AClass) {
@@ -21,24 +40,25 @@ void GetMetaFileClassList(std::vector<const TzorMetaFileClass*>& AList) {
   AList.insert(AList.end(), Registry().begin(), Registry().end());
 }
 
+void RegisterLaterMetaFileClass(const TzorMetaFileClass* AClass) {
+  LaterRegistry().push_back(AClass);
+}
+
+void GetLaterMetaFileClassList(std::vector<const TzorMetaFileClass*>& AList) {
+  AList.insert(AList.end(), LaterRegistry().begin(), LaterRegistry().end());
+}
+
 void ClearMetaFileClassRegistry() {
   Registry().clear();
+  LaterRegistry().clear();
 }
 
 const TzorMetaFileClass* FindMetaFileClass(TzorStream& AStream) {
-  const auto& registry = Registry();
-  if (registry.empty()) return nullptr;
+  if (Registry().empty() && LaterRegistry().empty()) return nullptr;
   TzorPositionKeeper keeper(AStream);
   const int64_t start = AStream.Position();
-  for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
-    AStream.SetPosition(start);
-    try {
-      if ((*it)->IsFile(AStream)) return *it;
-    } catch (const std::exception&) {
-      // A test that cannot finish (a short stream) is a "no".
-    }
-  }
-  return nullptr;
+  const TzorMetaFileClass* found = FindIn(Registry(), AStream, start);
+  return found ? found : FindIn(LaterRegistry(), AStream, start);
 }
 
 std::string BuildDetectString(int AOffset, const std::string& ASignature) {
@@ -67,8 +87,14 @@ std::string BuildRegistryDetectString() {
   return result;
 }
 
+std::string BuildLaterDetectString() {
+  std::string result;
+  for (const TzorMetaFileClass* later : LaterRegistry()) result += "|(" + later->GetDetectString() + ")";
+  return result;
+}
+
 std::string PluginDetectString() {
-  return BuildRegistryDetectString() + kDetectStringSuffix;
+  return BuildRegistryDetectString() + kDetectStringSuffix + BuildLaterDetectString();
 }
 
 }  // namespace zor

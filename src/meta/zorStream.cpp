@@ -186,7 +186,12 @@ size_t TzorFileStream::Read(void* ABuffer, size_t ACount) {
       FBufferCapacity = static_cast<size_t>(std::min<int64_t>(FSize, kBufferSize));
       FBuffer.reset(new uint8_t[FBufferCapacity]);
     }
-    size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), FBuffer.get(), FBufferCapacity);
+    // A read that jumps away from the buffer (a walk passing over image data to the next header)
+    // fills a small window: the bytes after a header are often never wanted. A read that goes on
+    // where the buffer ended fills it whole.
+    const bool continues = FBufferFill == 0 || FPosition == bufEnd;
+    const size_t fill = continues ? FBufferCapacity : std::min(FBufferCapacity, kJumpFillSize);
+    size_t n = FFile->ReadAt(static_cast<uint64_t>(FPosition), FBuffer.get(), fill);
     FBufferFill = n;
     FBufferStart = FPosition;
     if (n == 0) break;

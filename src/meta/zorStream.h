@@ -113,6 +113,7 @@ class TzorFileStream : public TzorStream {
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kJumpFillSize = 4 * 1024;
   std::shared_ptr<platform::TzorReadFile> FFile;
   int64_t FSize = 0;
   int64_t FPosition = 0;

@@ -92,4 +92,25 @@ std::string Utf8ToUtf16LE(std::string_view AText) {
   return out;
 }
 
+std::string Latin1ToUtf8(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (const char c : AText) AppendUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string RepairUtf8(std::string_view AText) {
+  std::string out;
+  out.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    const size_t start = i;
+    const uint32_t code = NextUtf8CodePoint(AText, i);
+    if (code == 0xFFFD && i == start + 1)
+      AppendUtf8(out, code);
+    else
+      out.append(AText.substr(start, i - start));
+  }
+  return out;
+}
+
 }  // namespace zor

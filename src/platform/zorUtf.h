@@ -21,4 +21,10 @@ uint32_t NextUtf8CodePoint(std::string_view AText, size_t& AIndex);
 // UTF-8 text as UTF-16 code units stored low byte first.
 std::string Utf8ToUtf16LE(std::string_view AText);
 
+// ISO 8859-1 text (each byte its own code point) as UTF-8.
+std::string Latin1ToUtf8(std::string_view AText);
+// Text that claims to be UTF-8 with every malformed sequence replaced by U+FFFD, so that it can
+// stand in a page.
+std::string RepairUtf8(std::string_view AText);
+
 }  // namespace zor

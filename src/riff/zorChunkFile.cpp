@@ -64,6 +64,8 @@ void TzorChunkFileChunk::DoLoadFromStream(TzorStream& AStream) {
 
 void TzorChunkFileChunk::GetHTMLColumns(TzorHTMLColumns& AColumns) {
   for (TzorHTMLColumn column : {colTag, colID, colSize, colValue}) AColumns.Include(column);
+  // Chunks add nothing to these; the blocks some chunks hand to the EXIF reader add its columns.
+  inherited::GetHTMLColumns(AColumns);
 }
 
 std::string TzorChunkFileChunk::GetHTMLColumnValue(TzorHTMLColumn AColumn) {

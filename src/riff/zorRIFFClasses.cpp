@@ -2,6 +2,7 @@
 
 #include "riff/zorRIFFACONFile.h"
 #include "riff/zorRIFFFile.h"
+#include "riff/zorRIFFMetadataChunks.h"
 #include "riff/zorRIFFPALFile.h"
 
 namespace zor {
@@ -12,10 +13,13 @@ namespace {
 // palette and the animated cursor, registered after it, are tried before it.
 struct TzorRIFFFormRegistration {
   void (*Register)();
-  void (*Clear)();
+  void (*Clear)();  // nullptr: cleared by another row
 };
 
 constexpr TzorRIFFFormRegistration kForms[] = {
+    // The chunks that carry EXIF, XMP and ICC, and WebP's picture chunks: ahead of the first chunk
+    // classes in the registry, so those are asked first; cleared with the RIFF file's registries.
+    {RegisterRIFFMetadataChunkClasses, nullptr},
     {RegisterRIFFFileClasses, ClearRIFFFileClasses},
     {RegisterPalFileClasses, ClearPalFileClasses},
     {RegisterAniFileClasses, ClearAniFileClasses},
@@ -28,7 +32,8 @@ void RegisterRIFFClasses() {
 }
 
 void UnregisterRIFFClasses() {
-  for (const TzorRIFFFormRegistration& form : kForms) form.Clear();
+  for (const TzorRIFFFormRegistration& form : kForms)
+    if (form.Clear) form.Clear();
 }
 
 }  // namespace zor

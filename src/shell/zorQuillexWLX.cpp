@@ -223,8 +223,8 @@ ZOR_EXPORT void ZOR_STDCALL ListGetDetectString(char* DetectString, int maxlen) 
   try {
     TzorWLXRoot* root = StartedRoot();
     if (!root) return;
-    std::string text = platform::Utf8ToAnsi(
-        PluginToolkit()->HostDetectString(root->GetDetectString(maxlen - 1) + kDetectStringSuffix));
+    std::string text = platform::Utf8ToAnsi(PluginToolkit()->HostDetectString(
+        root->GetDetectString(maxlen - 1) + kDetectStringSuffix + BuildLaterDetectString()));
     FitDetectString(text, maxlen - 1);
     std::memcpy(DetectString, text.data(), text.size());
   } catch (...) {

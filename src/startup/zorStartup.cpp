@@ -7,6 +7,7 @@
 #include "meta/zorMetaReportImages.h"
 #include "ole2/zorOLE2Classes.h"
 #include "photoshop/zorPhotoshopClasses.h"
+#include "png/zorPngClasses.h"
 #include "riff/zorRIFFClasses.h"
 #include "xmp/zorJpegFileXMPSegment.h"
 
@@ -32,7 +33,9 @@ constexpr TzorFormatRegistration kFormats[] = {
     {RegisterOLE2Classes, UnregisterOLE2Classes},            // file class 5 (OLE2), FlashPix segments
     {RegisterXMPClasses, nullptr},                           // the XMP segments (cleared with JPEG's)
     {RegisterPhotoshopClasses, ClearPhotoshopClasses},       // Photoshop segments, resource blocks
-    {RegisterRIFFClasses, UnregisterRIFFClasses},            // the last file classes (RIFF, PAL, ANI)
+    {RegisterRIFFClasses, UnregisterRIFFClasses},            // the last of the first file classes
+    // The later formats: asked only when none of the first ones recognises a file.
+    {RegisterPngClasses, UnregisterPngClasses},  // PNG files and their chunk classes
 };
 
 }  // namespace

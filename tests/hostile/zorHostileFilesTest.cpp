@@ -17,6 +17,7 @@
 #include "shell/zorQuillexTabBar.h"
 #include "startup/zorStartup.h"
 #include "zorJpegBuilder.h"
+#include "zorPngBuilder.h"
 #include "zorTestFiles.h"
 #include "zorTiffBuilder.h"
 
@@ -138,6 +139,31 @@ TEST_F(HostileFiles, ManyBlocksOfValuesShareOneBudget) {
   EXPECT_LT(PageBytes(), static_cast<size_t>(kMaxReportValueBytes) * 8 + 800 * (size_t{16} << 10));
   EXPECT_NE(Browser(799).Html().find(HexDumpLeftOutText(60000)), std::string::npos)
       << "the last blocks only say what they leave out";
+}
+
+TEST_F(HostileFiles, AMillionEmptyPngChunksMakeOnePageOfTheFirstOnes) {
+  std::vector<uint8_t> png = test::PngJoin({test::PngSignature(), test::PngIHDR()});
+  const std::vector<uint8_t> empty = test::PngChunk("tEXt", {});
+  png.reserve(png.size() + empty.size() * 1000000);
+  for (int i = 0; i < 1000000; ++i) png.insert(png.end(), empty.begin(), empty.end());
+  Show("flood.png", png);
+  ASSERT_EQ(Bar->Tabs().TabCount(), 1);
+  const std::string& page = Browser(0).Html();
+  EXPECT_NE(page.find("Only the first 8192 chunks are listed; the file goes on"), std::string::npos);
+  EXPECT_LT(page.size(), size_t{16} << 20);
+}
+
+TEST_F(HostileFiles, ManyDeflateBombsInflateNoMoreThanTheFileMay) {
+  // Two hundred chunks of 64 KB, each claiming 64 MiB of text: twelve gigabytes together.
+  const std::vector<uint8_t> bomb = test::PngDeflateBomb(uint64_t{64} << 20);
+  std::vector<uint8_t> png = test::PngJoin({test::PngSignature(), test::PngIHDR()});
+  for (int i = 0; i < 200; ++i) {
+    const std::vector<uint8_t> chunk = test::PngZTXtRaw("Comment", bomb);
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  }
+  Show("bombs.png", png);
+  ASSERT_EQ(Bar->Tabs().TabCount(), 1);
+  EXPECT_LT(PageBytes(), static_cast<size_t>(kMaxReportValueBytes) * 8);
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ TEST_F(JpegCorpus, EveryJpegLoadsAndEveryInformationSegmentRendersWellFormed) {
     ASSERT_NO_THROW(file->LoadFromStream(stream));
     ASSERT_GE(file->SegmentCount(), 1);
     EXPECT_STREQ(file->GetSegment(0)->ClassName(), "TzorJpegFileSignatureSegment");
-    // Every walk of these files reaches its start of scan: the data segment closes it.
-    EXPECT_STREQ(file->GetSegment(file->SegmentCount() - 1)->ClassName(), "TzorJpegFileDataSegment");
+    // Every walk of these files reaches its start of scan: the data segment closes it, followed by
+    // the trailer when bytes follow the picture.
+    int last = file->SegmentCount() - 1;
+    if (std::string(file->GetSegment(last)->ClassName()) == "TzorJpegFileTrailerSegment") --last;
+    EXPECT_STREQ(file->GetSegment(last)->ClassName(), "TzorJpegFileDataSegment");
     for (int i = 0; i < file->SegmentCount(); ++i) {
       auto* segment = file->GetSegment(i);
       if (!segment->SegmentClass().IsInfoSegment()) continue;
@@ -99,17 +102,19 @@ TEST_F(JpegCorpus, HandCheckedTabs) {
       // APP0 JFIF (no thumbnail), APP0 JFXX (code 10: JPEG), APP8 SPIFF, APP0 "II\x1a..HEAPJPGM",
       // APP0 AVI1, APP3 "Meta" (no FF D8 FF), APP5 "RMETA" (payload[128..131] = 00000000), APP6
       // EPPIM and NITF (not TDHD), APP7 Qualcomm, APP9 Media Jukebox, APP10 UNICODE (not prv),
-      // APP11 x2, APP12 x2, APP13 Adobe_CM, APP14 Adobe, APP15 "Q 70", COM.
-      {"ExifTool.jpg",
-       {"JFIF", "JFXX",  "APP8",  "APP0",  "AVI1",  "APP3",  "APP5",     "APP6",  "APP6",  "APP7",
-        "APP9", "APP10", "APP11", "APP11", "APP12", "APP12", "ADOBE_CM", "ADOBE", "APP15", "COMMENT"}},
+      // APP11 x2, APP12 x2, APP13 Adobe_CM, APP14 Adobe, APP15 "Q 70", COM; after the picture's end
+      // 3913 bytes the Multi-Picture index does not account for.
+      {"ExifTool.jpg", {"JFIF",  "JFXX",  "APP8",     "APP0",  "AVI1",  "APP3",    "APP5",
+                        "APP6",  "APP6",  "APP7",     "APP9",  "APP10", "APP11",   "APP11",
+                        "APP12", "APP12", "ADOBE_CM", "ADOBE", "APP15", "COMMENT", "TRAILER"}},
       {"CasioQVCI.jpg", {"JFIF", "QVCI"}},
       {"IPTC.jpg", {"JFIF", "ADOBE"}},
       {"XMP.jpg", {"JFIF", "ADOBE"}},
       {"Ricoh2.jpg", {"APP5"}},
       {"GoPro.jpg", {"APP6"}},
       {"Pentax.jpg", {"JFIF"}},
-      {"AFCP.jpg", {}},
+      // The picture ends early; an AFCP trailer ("AXS!") follows it.
+      {"AFCP.jpg", {"TRAILER"}},
       {"cameras/Nikon_D70.jpg", {"JFIF", "COMMENT"}},
       {"cameras/Reconyx_HC500_Hyperfire.jpg", {}},
   };

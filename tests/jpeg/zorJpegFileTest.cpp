@@ -111,10 +111,14 @@ class CountingStream : public TzorMemoryStream {
     const size_t n = TzorMemoryStream::Read(ABuffer, ACount);
     if (n) FHighWater = std::max(FHighWater, at + static_cast<int64_t>(n));
     FBytesRead += n;
+    FWatchedRead +=
+        std::max<int64_t>(0, std::min(at + static_cast<int64_t>(n), FWatchTo) - std::max(at, FWatchFrom));
     return n;
   }
   int64_t FHighWater = 0;
   int64_t FBytesRead = 0;
+  // The bytes read inside [FWatchFrom, FWatchTo).
+  int64_t FWatchFrom = 0, FWatchTo = 0, FWatchedRead = 0;
 };
 
 using JpegFile = JpegTest;
@@ -300,10 +304,13 @@ TEST_F(JpegFile, TheEntropyCodedDataIsNeverRead) {
   JpegBuilder jpeg;
   jpeg.Segment(0xE0, "JFIF", {0, 1, 2, 1, 0, 72, 0, 72, 0, 0}).Segment(0xFE, "c").Frame().Scan(200000);
   CountingStream stream(jpeg.Data());
+  // Only the end-of-image marker may be looked at: whether anything follows the picture.
+  stream.FWatchFrom = static_cast<int64_t>(jpeg.ScanEnd());
+  stream.FWatchTo = static_cast<int64_t>(jpeg.Size()) - 2;
   auto file = NewRoot<TzorJpegFile>();
   file->LoadFromStream(stream);
   EXPECT_EQ(file->SegmentCount(), 7);  // SOI, APP0, COM, DQT, SOF0, SOS, data
-  EXPECT_LE(stream.FHighWater, static_cast<int64_t>(jpeg.ScanEnd()));
+  EXPECT_EQ(stream.FWatchedRead, 0);
   EXPECT_LT(stream.FBytesRead, 2000);
 }
 

@@ -128,6 +128,47 @@ TEST_F(MetaRegistry, FindTriesTheLastRegisteredFirstAndRestoresThePosition) {
   }
 }
 
+// A later format that takes anything starting with "RIFF" (as a careless test could): it must not
+// take a file one of the first formats reads.
+class TzorGreedyStandIn : public TzorStandInClass {
+ public:
+  using TzorStandInClass::TzorStandInClass;
+  bool IsFile(TzorStream& AStream) const override { return ReadBytes(AStream, 4) == "RIFF"; }
+};
+
+TEST_F(MetaRegistry, LaterClassesAreAskedOnlyWhenNoFirstClassTakesTheFileAndTheirClausesFollowTheSuffix) {
+  TzorGreedyStandIn later{"TzorLater", "RIFF"};
+  TzorStandInClass png{"TzorPng", "\x89PNG"};
+  RegisterLaterMetaFileClass(&later);
+  RegisterLaterMetaFileClass(&png);
+  auto riff = [](const char* form) { return test::ByteBuilder().Text("RIFF").U32LE(4).Text(form).Data(); };
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    const TzorMetaFileClass* Expected;
+  };
+  const Case cases[] = {{riff("ACON"), &Ani},
+                        {riff("WAVE"), &Riff},
+                        {test::ByteBuilder().Text("\x89PNG").Data(), &png},
+                        {test::ByteBuilder().Text("RIF").Data(), nullptr}};
+  for (const Case& c : cases) {
+    TzorMemoryStream stream(c.Bytes);
+    EXPECT_EQ(FindMetaFileClass(stream), c.Expected);
+    EXPECT_EQ(stream.Position(), 0);
+  }
+  // The first formats' string stays whole in front, the suffix included; a short buffer cuts the
+  // later clauses first.
+  EXPECT_EQ(BuildRegistryDetectString().size(), 329u);
+  EXPECT_EQ(BuildLaterDetectString(),
+            "|([0]=\"R\"&[1]=\"I\"&[2]=\"F\"&[3]=\"F\")|([0]=137&[1]=\"P\"&[2]=\"N\"&[3]=\"G\")");
+  EXPECT_EQ(PluginDetectString(), BuildRegistryDetectString() + "|MULTIMEDIA" + BuildLaterDetectString());
+  std::vector<const TzorMetaFileClass*> list;
+  GetMetaFileClassList(list);
+  EXPECT_EQ(list.size(), 8u) << "the later classes are not among the first";
+  list.clear();
+  GetLaterMetaFileClassList(list);
+  EXPECT_EQ(list, (std::vector<const TzorMetaFileClass*>{&later, &png}));
+}
+
 TEST(MetaRegistryEmpty, FindsNothingAndLeavesTheStreamAlone) {
   ClearMetaFileClassRegistry();
   auto stream = test::ByteBuilder().Text("RIFF").Stream();

@@ -129,6 +129,8 @@ TEST_F(TzorFileStreamTest, ReadsMatchTheFileWhereverTheyFallAgainstTheBuffer) {
       {65536 - 10, 20},                               // runs over its end
       {30, 10},                                       // backwards, before the refilled buffer
       {1000, 140 * 1024},                             // large enough to bypass the buffer
+      {100000, 2},                                    // a jump: a small window is filled
+      {100000 + 4094, 8000},                          // runs over the small window's end
       {static_cast<int64_t>(Bytes.size()) - 5, 100},  // short at the end of the file
       {static_cast<int64_t>(Bytes.size()) + 10, 4},   // past the end
   };

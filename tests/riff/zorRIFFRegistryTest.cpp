@@ -15,7 +15,8 @@ namespace {
 
 using namespace test;
 
-// The whole detect string of the eight file classes, as the host receives it.
+// The whole detect string of the eight first file classes, as a host with a short buffer receives
+// it.
 constexpr const char* kFullDetectString =
     "([0]=255&[1]=216&[2]=255)|([0]=\"8\"&[1]=\"B\"&[2]=\"P\"&[3]=\"S\")|([0]=\"I\"&[1]=\"I\")|"
     "([0]=\"M\"&[1]=\"M\")|([0]=208&[1]=207&[2]=17&[3]=224&[4]=161&[5]=177&[6]=26&[7]=225)|"
@@ -68,8 +69,9 @@ TEST_F(FileRegistry, EachKindOfFileIsReadByItsOwnClassRIFFFormsBeforeTheGenericR
   }
 }
 
-TEST_F(FileRegistry, AllEightClassesGiveTheFullDetectString) {
-  EXPECT_EQ(PluginDetectString(), kFullDetectString);
+TEST_F(FileRegistry, TheFirstEightClassesGiveTheFullDetectStringAndTheLaterOnesFollowIt) {
+  EXPECT_EQ(PluginDetectString(), std::string(kFullDetectString) +
+                                      "|([0]=137&[1]=\"P\"&[2]=\"N\"&[3]=\"G\"&[4]=13&[5]=10&[6]=26&[7]=10)");
 }
 
 }  // namespace

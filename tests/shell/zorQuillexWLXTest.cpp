@@ -549,7 +549,12 @@ TEST_F(ProductPlugin, ShowsItsHostTheEntryPointsAndNothingElse) {
 TEST_F(ProductPlugin, TheDetectStringIsItsRegistrysCutAtClauses) {
   InitializeQuillex();
   const std::string full = PluginDetectString();
+  const std::string first = BuildRegistryDetectString() + kDetectStringSuffix;
   FinalizeQuillex();
+  // The later formats' clauses come after the first formats' whole string: a host that offers
+  // room for that string alone gets all of it.
+  EXPECT_EQ(Host->DetectString(341), first);
+  EXPECT_EQ(Host->DetectString(static_cast<int>(full.size()) + 1), full);
   for (int maxLen : {341, 340, 300, 30, 12, 11, 5, 1}) {
     SCOPED_TRACE(::testing::Message() << "maxlen " << maxLen);
     const std::string text = Host->DetectString(maxLen);
