@@ -109,6 +109,18 @@ std::string TabCaptions(HWND AWindow) {
   return captions;
 }
 
+// Clicks tab AIndex as the user would: a page is built when its tab is first shown.
+void ClickTab(HWND AWindow, int AIndex) {
+  HWND tabs = nullptr;
+  EnumChildWindows(AWindow, FindTabControl, reinterpret_cast<LPARAM>(&tabs));
+  if (!tabs) return;
+  RECT r{};
+  SendMessageW(tabs, TCM_GETITEMRECT, AIndex, reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+}
+
 struct TzorChildSearch {
   const wchar_t* ClassName;
   HWND Found;
@@ -136,15 +148,30 @@ int CountChildren(HWND AWindow) {
   return count;
 }
 
-int CountReportFiles() {
-  wchar_t folder[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH, folder);
-  std::wstring pattern = std::wstring(folder) + L"zorMetaTemp*";
+// The viewer's pictures: in folders of the plug-in's own in the temporary folder, one per process
+// (zorQuillex-pictures-*), and in the temporary folder itself where older builds put them.
+int CountFilesLike(const std::wstring& AFolder, const wchar_t* APattern) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE search = FindFirstFileW((AFolder + APattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int count = 0;
   do ++count;
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return count;
+}
+
+int CountReportFiles() {
+  wchar_t buffer[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH, buffer);
+  const std::wstring folder = buffer;
+  int count = CountFilesLike(folder, L"zorMetaTemp*");
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"zorQuillex-pictures-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return count;
+  do
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      count += CountFilesLike(folder + found.cFileName + L"\\", L"zorMetaTemp*");
   while (FindNextFileW(search, &found));
   FindClose(search);
   return count;
@@ -290,6 +317,8 @@ int main(int argc, char** argv) {
 
   Check(p.LoadNextW(lister, window, Widen(file2).data(), 0) == 0, "ListLoadNextW shows a second file");
   Check(TabCaptions(window) == captions2, "tabs of the second file: " + TabCaptions(window));
+  ClickTab(window, 1);  // the EXIF page, whose thumbnail is the picture
+  Pump(300);
   const int written = CountReportFiles() - reportFilesBefore;
   if (pictures2) Check(written > 0, "report pictures written: " + std::to_string(written));
   Check(p.LoadNextW(lister, reinterpret_cast<HWND>(0x1234), Widen(file2).data(), 0) == 1,
