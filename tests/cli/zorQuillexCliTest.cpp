@@ -367,7 +367,7 @@ TEST_F(QuillexCli, APictureTheSystemRefusesFailsTheReport) {
   ASSERT_EQ(Quillex({Sample, "-o", Out.Path() + "r"}).Exit, 0);
   const std::vector<std::string> before = Tree(Out.Path());
   pid_t child = ::fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
+  ASSERT_NE(child, -1) << std::strerror(errno);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {20 * 1024, 20 * 1024};

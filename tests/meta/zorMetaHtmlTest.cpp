@@ -347,7 +347,7 @@ TEST(HtmlThumbTable, APictureCutByTheSystemIsRemovedAndNoted) {
   int result[2];
   ASSERT_EQ(::pipe(result), 0);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
+  ASSERT_NE(child, -1) << std::strerror(errno);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit = {16 * 1024, 16 * 1024};

@@ -118,7 +118,7 @@ TEST(Platform, NewFilesAreCreatedExclusively) {
 TEST(Platform, AWriteTheSystemRefusesRaisesItsReason) {
   test::ScratchFolder scratch;
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
+  ASSERT_NE(child, -1) << std::strerror(errno);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit = {4096, 4096};

@@ -514,7 +514,7 @@ class ProductPlugin : public TempFolderTest {
 TEST_F(ProductPlugin, StartingRemovesThePicturesOfViewerProcessesThatAreGone) {
   // A viewer killed while showing a photo: its folder and picture stay behind.
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  ASSERT_NE(child, -1);
   if (child == 0) {
     const std::string bitmap = test::TinyBitmap();
     TzorMemoryStream picture(std::vector<uint8_t>(bitmap.begin(), bitmap.end()));
